@@ -1,0 +1,19 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Unit1.h"
+#include "Unit2.h"
+#include "platform/application.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication qtApplication(argc, argv);
+    TApplication::Initialize();
+    Application->Title = QStringLiteral("Kugra: 6 aus 49");
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    Application->Run();
+    Application->DestroyForms();
+    return 0;
+}

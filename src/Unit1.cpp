@@ -1,0 +1,188 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Unit1.h"
+
+#include "Unit2.h"
+#include "game/money.h"
+#include "game/savefile.h"
+#include "platform/application.h"
+#include "platform/convert.h"
+#include "platform/dialogs.h"
+#include "platform/random.h"
+
+#include <exception>
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+// The window's blue, and a narrow sans standing in for the small bitmap font
+// the layout was drawn for: wider fonts clip the two-digit number boxes.
+const QColor WindowColour(0, 82, 164);
+const QString WindowFontFamily = QStringLiteral("Liberation Sans Narrow");
+constexpr int WindowFontPixels = 12;
+constexpr int SmallFontPixels = 11;
+
+QFont windowFont(int pixels)
+{
+    QFont font(WindowFontFamily);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// Game field g sits in one of two rows of three; its 7 × 7 boxes run
+// column by column, 35 pixels apart across and 20 down.
+constexpr int FieldLeft = 130, FieldColumnStep = 290, FieldsPerRow = 3;
+constexpr int UpperFieldTop = 40, LowerFieldTop = 220;
+constexpr int FieldWidth = 280, FieldHeight = 170;
+constexpr int BoxLeft = 20, BoxColumnStep = 35, BoxRowStep = 20;
+constexpr int BoxWidth = 30, BoxHeight = 15;
+
+const QString GameFieldHint = QStringLiteral("Hier können Sie Ihre Zahlen auswählen");
+const QString SavedMessage = QStringLiteral("Konto und Statistik erfolgreich gespeichert.");
+
+} // namespace
+
+TForm1::TForm1()
+{
+    OnCreate = [this](TObject *sender) { FormCreate(sender); };
+    OnClose = [this](TObject *sender, TCloseAction &action) { FormClose(sender, action); };
+}
+
+void TForm1::buildFromDesign()
+{
+    setupUi(this);
+    restoreDesignLineBreaks();
+    applyLook();
+    registerDesignComponents();
+
+    Button1->OnClick = [this](TObject *s) { Button1Click(s); };
+    Button2->OnClick = [this](TObject *s) { Button2Click(s); };
+    Button3->OnClick = [this](TObject *s) { Button3Click(s); };
+    Button4->OnClick = [this](TObject *s) { Button4Click(s); };
+    Button5->OnClick = [this](TObject *s) { Button5Click(s); };
+    Button6->OnClick = [this](TObject *s) { Button6Click(s); };
+    Button7->OnClick = [this](TObject *s) { Button7Click(s); };
+    Button8->OnClick = [this](TObject *s) { Button8Click(s); };
+    Edit2->OnChange = [this](TObject *s) { Edit2Change(s); };
+    Label1->OnClick = [this](TObject *s) { Label1Click(s); };
+}
+
+void TForm1::applyLook()
+{
+    setFont(windowFont(WindowFontPixels));
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, WindowColour);
+    setPalette(windowPalette);
+    setAutoFillBackground(true);
+
+    QPalette red = Label5->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    Label5->setPalette(red);
+    Label5->setFont(windowFont(SmallFontPixels));
+    Edit3->setFont(windowFont(SmallFontPixels));
+
+    // The bonus field is drawn in the window's colour, text and all, so nobody sees it.
+    QPalette hidden = Edit2->palette();
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text, QPalette::Window, QPalette::Highlight, QPalette::HighlightedText})
+        hidden.setColor(role, WindowColour);
+    Edit2->setPalette(hidden);
+    Edit2->setFont(windowFont(SmallFontPixels));
+}
+
+QString TForm1::gameFieldName(int field)
+{
+    return QStringLiteral("GroupBox%1").arg(field);
+}
+
+QString TForm1::numberBoxName(int field, int column, int row)
+{
+    return QStringLiteral("C_%1_%2_%3").arg(field).arg(column).arg(row);
+}
+
+void TForm1::FormCreate(TObject *)
+{
+    // A damaged save file must not leave a half-built window: remember the
+    // error, finish start-up, then let it reach the error box.
+    std::exception_ptr loadError;
+    try {
+        LoadGame();
+    } catch (...) {
+        loadError = std::current_exception();
+    }
+    CreditBlocked = false;
+    ShowBalance();
+    Randomizer().Randomize();
+    BuildGameFields();
+    if (loadError)
+        std::rethrow_exception(loadError);
+}
+
+void TForm1::LoadGame()
+{
+    Balance = StartingBalance;
+    Statistics = GameStatistics();
+    if (!FileExists(saveFileName()))
+        return;
+    readSaveFile(SaveFile, Balance, Statistics);
+}
+
+void TForm1::BuildGameFields()
+{
+    QWidget *previousInTabOrder = Button8;
+    for (int g = 1; g <= FieldCount; ++g) {
+        GameBox = new TGroupBox(this);
+        GameBox->setObjectName(gameFieldName(g));
+        GameBox->setTitle(QStringLiteral(" Spiel %1 ").arg(g));
+        GameBox->setStatusTip(GameFieldHint);
+        GameBox->setGeometry(FieldLeft + FieldColumnStep * ((g - 1) % FieldsPerRow),
+                             g <= FieldsPerRow ? UpperFieldTop : LowerFieldTop, FieldWidth, FieldHeight);
+        registerComponent(GameBox);
+        for (int c = 1; c <= GridSize; ++c) {
+            for (int r = 1; r <= GridSize; ++r) {
+                NumberBox = new TCheckBox(GameBox);
+                NumberBox->setObjectName(numberBoxName(g, c, r));
+                NumberBox->setTag(c + GridSize * (r - 1));
+                NumberBox->setText(IntToStr(NumberBox->Tag()));
+                NumberBox->setGeometry(BoxLeft + BoxColumnStep * (c - 1), BoxRowStep * r, BoxWidth, BoxHeight);
+                NumberBox->OnClick = [this](TObject *s) { NumberBoxClick(s); };
+                registerComponent(NumberBox);
+                setTabOrder(previousInTabOrder, NumberBox);
+                previousInTabOrder = NumberBox;
+            }
+        }
+        GameBox->show();
+    }
+}
+
+void TForm1::ShowBalance()
+{
+    Edit1->setText(IntToStr(Balance) + QStringLiteral(" €"));
+}
+
+void TForm1::ShowNotice(const QString &text)
+{
+    if (CheckBox1->Checked())
+        ShowMessage(text);
+    else
+        Label5->setCaption(text);
+}
+
+void TForm1::Button5Click(TObject *)
+{
+    writeSaveFile(SaveFile, Balance, Statistics);
+    StatusBar1->setSimpleText(SavedMessage);
+}
+
+void TForm1::FormClose(TObject *, TCloseAction &)
+{
+    Button5->Click();
+    if (Form2)
+        Form2->close();
+}
+
+void TForm1::Button4Click(TObject *)
+{
+    CancelRequested = true;
+    close();
+}

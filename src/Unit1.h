@@ -1,0 +1,101 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "game/numberset.h"
+#include "game/statistics.h"
+#include "platform/button.h"
+#include "platform/checkbox.h"
+#include "platform/edit.h"
+#include "platform/form.h"
+#include "platform/gauge.h"
+#include "platform/groupbox.h"
+#include "platform/label.h"
+#include "platform/panel.h"
+#include "platform/statusbar.h"
+#include "platform/textfile.h"
+#include "ui_Unit1.h"
+
+// The main window. It holds the whole game state and every handler that
+// plays the game; the statistics window reaches it through Form1.
+class TForm1 : public TForm, private Ui::TForm1 {
+    Q_OBJECT
+public:
+    TForm1();
+
+    void buildFromDesign() override;
+
+    // Controls of the design, under their designer names.
+    using Ui::TForm1::Label1;
+    using Ui::TForm1::Label2;
+    using Ui::TForm1::Label3;
+    using Ui::TForm1::Label4;
+    using Ui::TForm1::Label5;
+    using Ui::TForm1::Edit1;
+    using Ui::TForm1::Edit2;
+    using Ui::TForm1::Edit3;
+    using Ui::TForm1::Button1;
+    using Ui::TForm1::Button2;
+    using Ui::TForm1::Button3;
+    using Ui::TForm1::Button4;
+    using Ui::TForm1::Button5;
+    using Ui::TForm1::Button6;
+    using Ui::TForm1::Button7;
+    using Ui::TForm1::Button8;
+    using Ui::TForm1::Panel1;
+    using Ui::TForm1::Gauge1;
+    using Ui::TForm1::CheckBox1;
+    using Ui::TForm1::StatusBar1;
+
+    // Start-up and end
+    void FormCreate(TObject *Sender);
+    void FormClose(TObject *Sender, TCloseAction &Action);
+    void Button4Click(TObject *Sender);      // "Beenden"
+    void Button5Click(TObject *Sender);      // the save, triggered from code
+
+    // Number selection
+    void NumberBoxClick(TObject *Sender);
+    void Button2Click(TObject *Sender);      // "Neustart"
+
+    // Draws
+    void Button1Click(TObject *Sender);      // "Auslosung starten"
+    void Button8Click(TObject *Sender);      // shows or hides the long-run panel
+    void Button7Click(TObject *Sender);      // "Abbrechen"
+    void Button6Click(TObject *Sender);      // "mal starten"
+
+    // Statistics window
+    void Button3Click(TObject *Sender);
+
+    // Hidden extras
+    void Edit2Change(TObject *Sender);
+    void Label1Click(TObject *Sender);
+
+    // The names the game fields and number boxes are built and found under.
+    static QString gameFieldName(int field);
+    static QString numberBoxName(int field, int column, int row);
+
+    // Writes Balance into the balance display.
+    void ShowBalance();
+
+    // Game state. Public because the statistics window works on it directly.
+    TipSets Tips;
+    TCheckBox *NumberBox = nullptr;          // scratch: the box last created or looked up
+    TGroupBox *GameBox = nullptr;            // scratch: the field last created or looked up
+    bool CancelRequested = false;
+    bool CreditBlocked = false;
+    TextFile SaveFile;
+    GameStatistics Statistics;
+    qint32 Balance = 0;
+
+private:
+    void LoadGame();
+    void BuildGameFields();
+    void ShowNotice(const QString &text);
+    void ResetResultDisplay();
+    void PlaySingleDraw();
+    void RunLongPlay(qint32 plays);
+    void CheckNumberBox(quint8 field, quint8 column, quint8 row);
+    void applyLook();
+};
+
+extern TForm1 *Form1;

@@ -1,0 +1,72 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Unit1.h"
+
+#include "Unit1Texts.h"
+#include "game/draw.h"
+#include "game/money.h"
+#include "platform/convert.h"
+#include "platform/dialogs.h"
+#include "platform/random.h"
+
+#include <array>
+
+namespace {
+const QString InterestNotice = QStringLiteral("Sie benutzen Ihren Dispositionskredit. Zinskosten: ");
+} // namespace
+
+void TForm1::ResetResultDisplay()
+{
+    Label2->setCaption(Texts::DrawnNumbersHeader);
+    Label3->setCaption(Texts::ResultsHeader);
+    Label5->setCaption(QString());
+}
+
+void TForm1::Button1Click(TObject *)
+{
+    ResetResultDisplay();
+    if (isBelowCreditLimit(Balance)) {
+        Label5->setCaption(Texts::CreditRefused);
+        CreditBlocked = true;
+    }
+    if (Tips.tickedCount() != RequiredTicks)
+        ShowNotice(Texts::NotAllTicked);
+    else if (!CreditBlocked)
+        PlaySingleDraw();
+    Button5->Click();
+}
+
+void TForm1::PlaySingleDraw()
+{
+    if (Balance < 0) {
+        Balance = saturatingAdd(Balance, overdraftInterest(Balance));
+        Label5->setCaption(InterestNotice + IntToStr(tenthRoundedHalfEven(Balance)) + Texts::Euro);
+    }
+    saturatingIncrement(Statistics[GameStatistics::DrawsPlayed]);
+    Balance = saturatingAdd(Balance, -DrawFee);
+
+    const DrawnNumbers drawn = Randomizer().withGenerator([](auto &generator) { return drawSixNumbers(generator); });
+    QString drawnList = Label2->Caption();
+    for (const int number : drawn.inOrder)
+        drawnList += QStringLiteral("\r  ") + IntToStr(number);
+    Label2->setCaption(drawnList);
+
+    std::array<int, FieldCount + 1> hits{};
+    for (int g = 1; g <= FieldCount; ++g) {
+        GameBox = FindComponentAs<TGroupBox>(gameFieldName(g));
+        GameBox->setEnabled(false);
+        hits[g] = hitCount(drawn.set, Tips[g]);
+    }
+
+    QString results = Label3->Caption();
+    for (int g = 1; g <= FieldCount; ++g) {
+        results += QStringLiteral("    Spiel %1: %2 richtige(r)\r").arg(g).arg(hits[g]);
+        Balance = saturatingAdd(Balance, singleDrawPrize(hits[g]));
+        saturatingIncrement(Statistics[GameStatistics::fieldsWithHits(hits[g])]);
+    }
+    Label3->setCaption(results);
+
+    if (CheckBox1->Checked())
+        ShowMessage(Label3->Caption());
+    ShowBalance();
+}

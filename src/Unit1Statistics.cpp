@@ -1,0 +1,16 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Unit1.h"
+
+#include "Unit2.h"
+#include "game/statisticstext.h"
+#include "platform/application.h"
+
+void TForm1::Button3Click(TObject *)
+{
+    if (!Form2)
+        Application->CreateForm(Form2);
+    Form2->setVisible(true);
+    Form1->setEnabled(false);
+    Form2->Label2->setCaption(statisticsText(Balance, Statistics));
+}

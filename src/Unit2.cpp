@@ -1,0 +1,62 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Unit2.h"
+
+#include "Unit1.h"
+#include "game/money.h"
+#include "game/savefile.h"
+#include "platform/dialogs.h"
+#include "platform/textfile.h"
+
+TForm2 *Form2 = nullptr;
+
+namespace {
+const QColor WindowColour(0, 82, 164);
+const QString WindowFontFamily = QStringLiteral("Liberation Sans Narrow");
+constexpr int WindowFontPixels = 11;
+constexpr int ClientWidth = 237, ClientHeight = 309;
+
+const QString ResetQuestion =
+    QStringLiteral("Wollen Sie wirklich die gesamte Spielstatistik inklusive Ihrem Konto zurücksetzen?");
+const QString ResetCaption = QStringLiteral("Bestätigung");
+} // namespace
+
+TForm2::TForm2()
+{
+    OnClose = [this](TObject *sender, TCloseAction &action) { FormClose(sender, action); };
+}
+
+void TForm2::buildFromDesign()
+{
+    setupUi(this);
+    restoreDesignLineBreaks();
+    registerDesignComponents();
+
+    QFont font(WindowFontFamily);
+    font.setPixelSize(WindowFontPixels);
+    setFont(font);
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, WindowColour);
+    setPalette(windowPalette);
+    setAutoFillBackground(true);
+    // A single border: the window cannot be resized.
+    setFixedSize(ClientWidth, ClientHeight);
+
+    Button1->OnClick = [this](TObject *s) { Button1Click(s); };
+}
+
+void TForm2::FormClose(TObject *, TCloseAction &)
+{
+    Form1->setEnabled(true);
+}
+
+void TForm2::Button1Click(TObject *)
+{
+    if (!ConfirmYesNo(ResetCaption, ResetQuestion))
+        return;
+    EraseFile(saveFileName());
+    Form1->Balance = StartingBalance;
+    Form1->Statistics = GameStatistics();
+    Form1->ShowBalance();
+    Form1->Button3->Click();
+}

@@ -1,0 +1,81 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QtGlobal>
+
+#include <limits>
+
+// Amounts are whole euros.
+inline constexpr qint32 StartingBalance = 1000;
+inline constexpr qint32 CreditLimit = -10000;   // a balance below it blocks play; the limit itself does not
+inline constexpr qint32 DrawFee = 10;
+inline constexpr qint32 BonusAmount = 100000;
+
+constexpr bool isBelowCreditLimit(qint32 balance)
+{
+    return balance < CreditLimit;
+}
+
+// Every change of the balance goes through here. Long runs and hand-edited save files can
+// push the balance past the 32-bit range, and a wrap would turn a fortune into a debt.
+constexpr qint32 saturatingAdd(qint32 balance, qint64 amount)
+{
+    constexpr qint32 highest = std::numeric_limits<qint32>::max();
+    constexpr qint32 lowest = std::numeric_limits<qint32>::min();
+    // Compared against the headroom so that no sum is formed that could overflow 64 bits.
+    if (amount > qint64(highest) - balance)
+        return highest;
+    if (amount < qint64(lowest) - balance)
+        return lowest;
+    return qint32(balance + amount);
+}
+
+// The statistics counters stop at their maximum instead of starting again from zero.
+constexpr void saturatingIncrement(quint32 &counter)
+{
+    if (counter != std::numeric_limits<quint32>::max())
+        ++counter;
+}
+
+// balance / 10 to the nearest integer, an exact half to the even neighbour. Integer
+// arithmetic keeps it exact for every 32-bit balance, where a float detour could not.
+constexpr qint32 tenthRoundedHalfEven(qint32 balance)
+{
+    constexpr qint32 divisor = 10;
+    constexpr qint32 half = divisor / 2;
+    qint32 quotient = balance / divisor;        // truncated towards zero
+    const qint32 remainder = balance % divisor; // carries the sign of balance
+    const qint32 awayFromZero = balance < 0 ? -1 : 1;
+    const qint32 distance = remainder < 0 ? -remainder : remainder;
+    if (distance > half || (distance == half && quotient % 2 != 0))
+        quotient += awayFromZero;
+    return quotient;
+}
+
+// Interest is negative or zero, and charged only on a negative balance.
+constexpr qint32 overdraftInterest(qint32 balance)
+{
+    return balance < 0 ? tenthRoundedHalfEven(balance) : 0;
+}
+
+inline constexpr int LowestPrizedHits = 3;
+
+// 10 to the power of the hits, from three hits on.
+constexpr qint32 singleDrawPrize(int hits)
+{
+    switch (hits) {
+    case 3: return 1000;
+    case 4: return 10000;
+    case 5: return 100000;
+    case 6: return 1000000;
+    default: return 0;
+    }
+}
+
+// The long run pays a tenth of the single draw's prize.
+constexpr qint32 longRunPrize(int hits)
+{
+    constexpr qint32 longRunDivisor = 10;
+    return singleDrawPrize(hits) / longRunDivisor;
+}

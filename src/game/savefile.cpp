@@ -1,0 +1,67 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "game/savefile.h"
+
+#include "platform/convert.h"
+#include "platform/exceptions.h"
+#include "platform/textfile.h"
+
+#include <limits>
+
+QString saveFileName()
+{
+    return QStringLiteral("Save.dat");
+}
+
+qint32 parseBalanceLine(const QString &text)
+{
+    return StrToInt(text);
+}
+
+quint32 parseCounterLine(const QString &text)
+{
+    const std::optional<qint64> value = TryStrToInt64(text);
+    if (!value || *value < std::numeric_limits<qint32>::min() || *value > std::numeric_limits<quint32>::max())
+        throw EConvertError::notAnInteger(text);
+    return quint32(*value);   // modulo 2^32, which is the two's complement of a negative value
+}
+
+namespace {
+
+// The error that is already on its way matters more than one from closing.
+void closeQuietly(TextFile &file)
+{
+    if (!file.isOpen())
+        return;
+    try {
+        file.CloseFile();
+    } catch (const Exception &) {
+    }
+}
+
+} // namespace
+
+void readSaveFile(TextFile &file, qint32 &balance, GameStatistics &statistics)
+{
+    file.AssignFile(saveFileName());
+    try {
+        file.Reset();
+        balance = parseBalanceLine(file.ReadLine(SaveLineLength));
+        for (int index = 1; index <= GameStatistics::CounterCount; ++index)
+            statistics[index] = parseCounterLine(file.ReadLine(SaveLineLength));
+        file.CloseFile();
+    } catch (...) {
+        closeQuietly(file);
+        throw;
+    }
+}
+
+void writeSaveFile(TextFile &file, qint32 balance, const GameStatistics &statistics)
+{
+    file.AssignFile(saveFileName());
+    file.Rewrite();
+    file.WriteLine(IntToStr(balance));
+    for (int index = 1; index <= GameStatistics::CounterCount; ++index)
+        file.WriteLine(UIntToStr(statistics[index]));
+    file.CloseFile();
+}

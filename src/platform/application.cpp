@@ -1,0 +1,101 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "application.h"
+
+#include "dialogs.h"
+#include "exceptions.h"
+#include "floattext.h"
+#include "form.h"
+#include "hinttracker.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <stdexcept>
+
+TApplication *Application = nullptr;
+
+TApplication::TApplication()
+    : m_hints(std::make_unique<HintTracker>())
+{
+}
+
+TApplication::~TApplication()
+{
+    DestroyForms();
+}
+
+void TApplication::Initialize()
+{
+    if (Application)
+        return;
+    Application = new TApplication;
+    Application->setParent(qApp);
+    // Closing a window must never end Qt's loop behind our back: the main form's
+    // close decides that, once the handler that is running has returned.
+    QApplication::setQuitOnLastWindowClosed(false);
+    qApp->installEventFilter(Application);
+    ReadDecimalSeparatorFromLocale();
+}
+
+void TApplication::adoptForm(TForm *form)
+{
+    m_forms.push_back(form);
+    if (!MainForm)
+        MainForm = form;
+    form->buildFromDesign();
+    if (form->OnCreate)
+        guard([&] { form->OnCreate(form); });
+}
+
+void TApplication::Run()
+{
+    if (MainForm)
+        MainForm->show();
+    while (!m_terminated) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        // No QEventLoop runs at this level, so deferred deletions need a nudge.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::ShowException(const std::exception &error) noexcept
+{
+    try {
+        const auto *known = dynamic_cast<const Exception *>(&error);
+        ShowErrorBox(known ? known->Message() : QString::fromUtf8(error.what()));
+    } catch (...) {
+        // Nothing sensible is left to do when the error box itself fails.
+    }
+}
+
+void TApplication::DestroyForms()
+{
+    // Delete in reverse order of creation, the main form last.
+    for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it)
+        delete *it;
+    m_forms.clear();
+    MainForm = nullptr;
+    m_terminated = false;
+    m_hints->reset();
+}
+
+bool TApplication::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        m_hints->mouseMoved(watched, event);
+        break;
+    case QEvent::LocaleChange:
+        if (watched == qApp)
+            ReadDecimalSeparatorFromLocale();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,28 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "notifyevent.h"
+
+#include <QCheckBox>
+
+// A check box that fires OnClick whenever its state really changes, by the
+// user or by code, before setChecked returns; setting the state it already
+// has fires nothing. Tag carries a number of the owner's choosing.
+class TCheckBox : public QCheckBox {
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ Tag WRITE setTag)
+public:
+    explicit TCheckBox(QWidget *parent = nullptr);
+
+    TNotifyEvent OnClick;
+
+    bool Checked() const { return isChecked(); }
+    void setChecked(bool checked) { QCheckBox::setChecked(checked); }
+
+    int Tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+private:
+    int m_tag = 0;
+};

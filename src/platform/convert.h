@@ -1,0 +1,19 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// Whole numbers as decimal texts: leading blanks, an optional sign, then digits
+// '0'..'9' to the end of the text, nothing else.
+// nullopt when the text is malformed or beyond ±(2^63 - 1).
+std::optional<qint64> TryStrToInt64(QStringView text);
+// Throws EConvertError::notAnInteger(text) outside the signed 32-bit range.
+int StrToInt(const QString &text);
+
+// Plain decimal: a leading '-' when negative, no grouping.
+QString IntToStr(qint64 value);
+QString UIntToStr(quint64 value);

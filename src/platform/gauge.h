@@ -1,0 +1,17 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QProgressBar>
+
+// A progress bar from 0 to 100 that shows its percentage. Values outside the
+// range are taken as its nearest end.
+class TGauge : public QProgressBar {
+    Q_OBJECT
+    Q_PROPERTY(int Progress READ Progress WRITE setProgress)
+public:
+    explicit TGauge(QWidget *parent = nullptr);
+
+    int Progress() const { return value(); }
+    void setProgress(int progress);
+};

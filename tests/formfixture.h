@@ -1,0 +1,92 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "testsupport.h"
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/random.h"
+
+#include <QApplication>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Starts the program's two windows as the program does, in a fresh working
+// directory, with every message box recorded instead of shown. Confirmations
+// are answered by confirmAnswer; onDialog, when set, runs while a box is "open".
+class FormFixture {
+public:
+    explicit FormFixture(const QByteArray *saveFile = nullptr, bool show = true)
+    {
+        TApplication::Initialize();
+        Application->Title = QStringLiteral("Kugra: 6 aus 49");
+        if (saveFile)
+            writeBytes(QStringLiteral("Save.dat"), *saveFile);
+        setDialogResponder([this](const DialogRequest &request) {
+            dialogs.push_back(request);
+            if (onDialog)
+                onDialog(request);
+            return confirmAnswer;
+        });
+        Application->CreateForm(Form1);
+        Application->CreateForm(Form2);
+        if (show) {
+            Form1->show();
+            QTest::qWaitForWindowExposed(Form1);
+        }
+    }
+
+    ~FormFixture()
+    {
+        Application->DestroyForms();
+        Form1 = nullptr;
+        Form2 = nullptr;
+        setDialogResponder(nullptr);
+        Randomizer().setScriptForTesting({});
+    }
+
+    FormFixture(const FormFixture &) = delete;
+    FormFixture &operator=(const FormFixture &) = delete;
+
+    // The texts of the recorded boxes of one kind, in order.
+    QStringList texts(DialogKind kind) const
+    {
+        QStringList result;
+        for (const DialogRequest &request : dialogs) {
+            if (request.kind == kind)
+                result << request.text;
+        }
+        return result;
+    }
+
+    // Ticks numbers 1..6 + offset in every field, through the boxes as a player would.
+    void tickSixEverywhere()
+    {
+        for (int g = 1; g <= FieldCount; ++g) {
+            for (int n = 1; n <= NumbersPerField; ++n)
+                numberBox(g, n)->setChecked(true);
+        }
+    }
+
+    static TCheckBox *numberBox(int field, int number)
+    {
+        const int column = (number - 1) % GridSize + 1;
+        const int row = (number - 1) / GridSize + 1;
+        return Form1->FindComponentAs<TCheckBox>(TForm1::numberBoxName(field, column, row));
+    }
+
+    static TGroupBox *gameField(int field)
+    {
+        return Form1->FindComponentAs<TGroupBox>(TForm1::gameFieldName(field));
+    }
+
+    TemporaryWorkingDirectory workingDirectory;
+    std::vector<DialogRequest> dialogs;
+    std::function<void(const DialogRequest &)> onDialog;
+    bool confirmAnswer = false;
+};

@@ -1,0 +1,87 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/convert.h"
+#include "platform/exceptions.h"
+
+#include <QTest>
+
+class TestConvert : public QObject {
+    Q_OBJECT
+private slots:
+    void strToInt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("value");
+        QTest::newRow("plain") << "1000" << true << 1000;
+        QTest::newRow("leading blank") << " 250" << true << 250;
+        QTest::newRow("leading blanks and sign") << "   -17" << true << -17;
+        QTest::newRow("plus") << "+5" << true << 5;
+        QTest::newRow("leading zeros") << "007" << true << 7;
+        QTest::newRow("largest") << "2147483647" << true << 2147483647;
+        QTest::newRow("smallest") << "-2147483648" << true << int(-2147483647 - 1);
+        QTest::newRow("trailing blank") << "250 " << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("only blanks") << "   " << false << 0;
+        QTest::newRow("only sign") << "-" << false << 0;
+        QTest::newRow("blank after sign") << "- 5" << false << 0;
+        QTest::newRow("two signs") << "+-5" << false << 0;
+        QTest::newRow("tab") << "\t5" << false << 0;
+        QTest::newRow("one above") << "2147483648" << false << 0;
+        QTest::newRow("one below") << "-2147483649" << false << 0;
+        QTest::newRow("ten digits") << "9999999999" << false << 0;
+        QTest::newRow("beyond 64 bits") << "99999999999999999999" << false << 0;
+        QTest::newRow("letter") << "12a" << false << 0;
+        QTest::newRow("inner blank") << "1 2" << false << 0;
+        QTest::newRow("hex") << "0x10" << false << 0;
+        QTest::newRow("Arabic-Indic digit") << QString(QChar(0x0663)) << false << 0;
+        QTest::newRow("line feeds") << "1000\n0\n-5\n" << false << 0;
+    }
+    void strToInt()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(int, value);
+        if (valid) {
+            QCOMPARE(StrToInt(text), value);
+            return;
+        }
+        try {
+            StrToInt(text);
+            QFAIL("no EConvertError");
+        } catch (const EConvertError &error) {
+            QCOMPARE(error.Message(), EConvertError::notAnInteger(text).Message());
+        }
+    }
+
+    void errorQuotesTheTextAsGiven()
+    {
+        try {
+            StrToInt(QStringLiteral("250 "));
+            QFAIL("no EConvertError");
+        } catch (const EConvertError &error) {
+            QCOMPARE(error.Message(), QStringLiteral("'250 ' ist kein gültiger Integerwert"));
+        }
+    }
+
+    void int64Limits()
+    {
+        QCOMPARE(TryStrToInt64(u"9223372036854775807"), std::optional<qint64>(9223372036854775807LL));
+        QCOMPARE(TryStrToInt64(u"-9223372036854775807"), std::optional<qint64>(-9223372036854775807LL));
+        QCOMPARE(TryStrToInt64(u"9223372036854775808"), std::optional<qint64>());
+        QCOMPARE(TryStrToInt64(u"-9223372036854775808"), std::optional<qint64>());
+        QCOMPARE(TryStrToInt64(u"4294967295"), std::optional<qint64>(4294967295LL));
+    }
+
+    void toText()
+    {
+        QCOMPARE(IntToStr(-110), QStringLiteral("-110"));
+        QCOMPARE(IntToStr(1234567), QStringLiteral("1234567"));
+        QCOMPARE(IntToStr(std::numeric_limits<qint64>::min()), QStringLiteral("-9223372036854775808"));
+        QCOMPARE(UIntToStr(4294967295U), QStringLiteral("4294967295"));
+        QCOMPARE(UIntToStr(0), QStringLiteral("0"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConvert)
+#include "test_convert.moc"

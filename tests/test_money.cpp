@@ -1,0 +1,119 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "game/money.h"
+
+#include <QTest>
+
+#include <limits>
+
+namespace {
+constexpr qint32 Highest = std::numeric_limits<qint32>::max();
+constexpr qint32 Lowest = std::numeric_limits<qint32>::min();
+constexpr quint32 HighestCounter = std::numeric_limits<quint32>::max();
+}
+
+// The rounding must hold at compile time too, where the windows' constants may use it.
+static_assert(tenthRoundedHalfEven(-35) == -4);
+static_assert(saturatingAdd(Highest, 1) == Highest);
+
+class TestMoney : public QObject {
+    Q_OBJECT
+private slots:
+    // A draw on a negative balance: interest first, then the caption shows a tenth of the
+    // balance after the interest (not the interest), then the fee.
+    void interestAndFee_data()
+    {
+        QTest::addColumn<qint32>("balance");
+        QTest::addColumn<qint32>("interest");
+        QTest::addColumn<qint32>("caption");
+        QTest::addColumn<qint32>("afterFee");
+        QTest::newRow("-4 rounds to 0") << -4 << 0 << 0 << -14;
+        QTest::newRow("-5 half to even 0") << -5 << 0 << 0 << -15;
+        QTest::newRow("-15 half to even -2") << -15 << -2 << -2 << -27;
+        QTest::newRow("-25 half to even -2") << -25 << -2 << -3 << -37;
+        QTest::newRow("-35 half to even -4") << -35 << -4 << -4 << -49;
+        QTest::newRow("-1000") << -1000 << -100 << -110 << -1110;
+        QTest::newRow("at the credit limit") << -10000 << -1000 << -1100 << -11010;
+        QTest::newRow("zero pays none") << 0 << 0 << 0 << -10;
+        QTest::newRow("positive pays none") << 500 << 0 << 50 << 490;
+    }
+    void interestAndFee()
+    {
+        QFETCH(qint32, balance);
+        QFETCH(qint32, interest);
+        QFETCH(qint32, caption);
+        QFETCH(qint32, afterFee);
+        QCOMPARE(overdraftInterest(balance), interest);
+        const qint32 afterInterest = saturatingAdd(balance, overdraftInterest(balance));
+        QCOMPARE(tenthRoundedHalfEven(afterInterest), caption);
+        QCOMPARE(saturatingAdd(afterInterest, -DrawFee), afterFee);
+    }
+
+    void tenthAtTheEndsOfTheRange()
+    {
+        QCOMPARE(tenthRoundedHalfEven(Lowest), -214748365);   // -214748364.8
+        QCOMPARE(tenthRoundedHalfEven(Highest), 214748365);   // 214748364.7
+        QCOMPARE(tenthRoundedHalfEven(45), 4);
+        QCOMPARE(tenthRoundedHalfEven(55), 6);
+    }
+
+    void balanceSaturatesInsteadOfWrapping_data()
+    {
+        QTest::addColumn<qint32>("balance");
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<qint32>("expected");
+        QTest::newRow("prize past the top") << Highest << qint64(1000000) << Highest;
+        QTest::newRow("just reaching the top") << Highest - 10 << qint64(10) << Highest;
+        QTest::newRow("fee past the bottom") << Lowest << qint64(-DrawFee) << Lowest;
+        QTest::newRow("huge amount") << 0 << std::numeric_limits<qint64>::max() << Highest;
+        QTest::newRow("huge debit") << 0 << std::numeric_limits<qint64>::min() << Lowest;
+        QTest::newRow("ordinary") << -110 << qint64(BonusAmount) << 99890;
+    }
+    void balanceSaturatesInsteadOfWrapping()
+    {
+        QFETCH(qint32, balance);
+        QFETCH(qint64, amount);
+        QFETCH(qint32, expected);
+        QCOMPARE(saturatingAdd(balance, amount), expected);
+    }
+
+    void counterStopsAtItsMaximum()
+    {
+        quint32 counter = HighestCounter - 1;
+        saturatingIncrement(counter);
+        QCOMPARE(counter, HighestCounter);
+        saturatingIncrement(counter);
+        QCOMPARE(counter, HighestCounter);
+    }
+
+    void prizes_data()
+    {
+        QTest::addColumn<int>("hits");
+        QTest::addColumn<qint32>("singleDraw");
+        QTest::addColumn<qint32>("longRun");
+        for (int hits = 0; hits < LowestPrizedHits; ++hits)
+            QTest::addRow("%d hits", hits) << hits << 0 << 0;
+        QTest::newRow("3 hits") << 3 << 1000 << 100;
+        QTest::newRow("4 hits") << 4 << 10000 << 1000;
+        QTest::newRow("5 hits") << 5 << 100000 << 10000;
+        QTest::newRow("6 hits") << 6 << 1000000 << 100000;
+    }
+    void prizes()
+    {
+        QFETCH(int, hits);
+        QFETCH(qint32, singleDraw);
+        QFETCH(qint32, longRun);
+        QCOMPARE(singleDrawPrize(hits), singleDraw);
+        QCOMPARE(longRunPrize(hits), longRun);
+    }
+
+    void creditLimitIsInclusive()
+    {
+        QVERIFY(!isBelowCreditLimit(CreditLimit));
+        QVERIFY(isBelowCreditLimit(CreditLimit - 1));
+        QVERIFY(!isBelowCreditLimit(StartingBalance));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMoney)
+#include "test_money.moc"

@@ -1,0 +1,285 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/exceptions.h"
+#include "platform/textfile.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+const QString saveName = QStringLiteral("Save.dat");
+const QByteArray oldContent = QByteArrayLiteral("-110\r\n3\r\n12\r\n5\r\n1\r\n0\r\n0\r\n0\r\n0\r\n");
+
+// The error code of the EInOutError that f throws, or 0 when it throws none.
+template<class F>
+int inOutErrorCode(F &&f)
+{
+    try {
+        f();
+    } catch (const EInOutError &error) {
+        return error.ErrorCode;
+    }
+    return 0;
+}
+
+QStringList directoryEntries()
+{
+    return QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+mode_t permissionsOf(const QString &name)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(name).constData(), &status) != 0)
+        return 0;
+    return status.st_mode & 0777;
+}
+
+void writeLines(TextFile &file, const QStringList &lines)
+{
+    for (const QString &line : lines)
+        file.WriteLine(line);
+}
+
+// Makes every write beyond `bytes` in any file fail with EFBIG instead of a signal.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_previous;
+    void (*m_previousHandler)(int);
+};
+
+} // namespace
+
+class TestTextFile : public QObject {
+    Q_OBJECT
+private slots:
+    void readsLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("CR LF") << QByteArray("1000\r\n0\r\n-5\r\n") << QStringList{"1000", "0", "-5"};
+        QTest::newRow("CR only") << QByteArray("1000\r0\r-5\r") << QStringList{"1000", "0", "-5"};
+        QTest::newRow("LF only") << QByteArray("1000\n0\n-5\n3\n") << QStringList{"1000\n0\n-5\n"};
+        QTest::newRow("eleven characters") << QByteArray("12345678901\r\n7\r\n") << QStringList{"1234567890", "7"};
+        QTest::newRow("one LF per line end") << QByteArray("1\r\n\n2\r\n") << QStringList{"1", "\n2"};
+        QTest::newRow("empty lines") << QByteArray("\r\n\r\n5\r\n") << QStringList{"", "", "5"};
+        QTest::newRow("no final line end") << QByteArray("1\r\n2") << QStringList{"1", "2"};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+        QTest::newRow("Ctrl-Z ends the file") << QByteArray("12\r\n3\x1a" "4\r\n5\r\n") << QStringList{"12", "3"};
+        QTest::newRow("Latin-1") << QByteArray("\xe4\xf6\xfc\r\n") << QStringList{QString::fromUtf8("äöü")};
+        QTest::newRow("more than nine lines")
+            << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n")
+            << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    }
+    void readsLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        const TemporaryWorkingDirectory directory;
+        writeBytes(saveName, bytes);
+        while (lines.size() < 9)
+            lines.append(QString());
+
+        TextFile file;
+        file.AssignFile(saveName);
+        file.Reset();
+        QStringList read;
+        for (int i = 0; i < 9; ++i)
+            read.append(file.ReadLine(10));
+        file.CloseFile();
+        QCOMPARE(read, lines);
+        QVERIFY(!file.isOpen());
+    }
+
+    void resetFails_data()
+    {
+        QTest::addColumn<bool>("directory");
+        QTest::addColumn<int>("code");
+        QTest::newRow("missing") << false << 2;
+        QTest::newRow("directory") << true << 5;
+    }
+    void resetFails()
+    {
+        QFETCH(bool, directory);
+        QFETCH(int, code);
+        const TemporaryWorkingDirectory workingDirectory;
+        if (directory)
+            QDir().mkdir(saveName);
+        TextFile file;
+        file.AssignFile(saveName);
+        QCOMPARE(inOutErrorCode([&] { file.Reset(); }), code);
+        QVERIFY(!file.isOpen());
+    }
+
+    void writesNewFile()
+    {
+        const TemporaryWorkingDirectory directory;
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+
+        TextFile file;
+        file.AssignFile(saveName);
+        file.Rewrite();
+        QVERIFY(file.isOpen());
+        writeLines(file, {"1000", "0", "0", "0", "0", "0", "0", "0", "0"});
+        file.CloseFile();
+        QVERIFY(!file.isOpen());
+
+        QCOMPARE(readBytes(saveName), QByteArray("1000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"));
+        QCOMPARE(directoryEntries(), QStringList{saveName});
+        QCOMPARE(permissionsOf(saveName), 0666 & ~mask);
+    }
+
+    void replacesOldContentKeepingPermissions()
+    {
+        const TemporaryWorkingDirectory directory;
+        writeBytes(saveName, oldContent);
+        ::chmod(QFile::encodeName(saveName).constData(), 0640);
+
+        TextFile file;
+        file.AssignFile(saveName);
+        file.Rewrite();
+        writeLines(file, {"-5", QString::fromUtf8("ä")});
+        QCOMPARE(readBytes(saveName), oldContent);
+        file.CloseFile();
+
+        QCOMPARE(readBytes(saveName), QByteArray("-5\r\n\xe4\r\n"));
+        QCOMPARE(permissionsOf(saveName), mode_t(0640));
+        QCOMPARE(directoryEntries(), QStringList{saveName});
+    }
+
+    void unfinishedWriteIsDiscarded()
+    {
+        const TemporaryWorkingDirectory directory;
+        writeBytes(saveName, oldContent);
+        {
+            TextFile file;
+            file.AssignFile(saveName);
+            file.Rewrite();
+            file.WriteLine(QStringLiteral("1"));
+        }
+        QCOMPARE(readBytes(saveName), oldContent);
+        QCOMPARE(directoryEntries(), QStringList{saveName});
+    }
+
+    // Write protection is judged by the mode bits, so these hold for root as well.
+    void refusesToReplace_data()
+    {
+        QTest::addColumn<bool>("directory");
+        QTest::newRow("directory") << true;
+        QTest::newRow("write-protected") << false;
+    }
+    void refusesToReplace()
+    {
+        QFETCH(bool, directory);
+        const TemporaryWorkingDirectory workingDirectory;
+        if (directory) {
+            QDir().mkdir(saveName);
+        } else {
+            writeBytes(saveName, oldContent);
+            ::chmod(QFile::encodeName(saveName).constData(), 0444);
+        }
+
+        TextFile file;
+        file.AssignFile(saveName);
+        try {
+            file.Rewrite();
+            QFAIL("no EInOutError");
+        } catch (const EInOutError &error) {
+            QCOMPARE(error.ErrorCode, 5);
+            QCOMPARE(error.Message(), QStringLiteral("Dateizugriff verweigert"));
+        }
+        QVERIFY(!file.isOpen());
+        if (!directory)
+            QCOMPARE(readBytes(saveName), oldContent);
+        QCOMPARE(directoryEntries(), QStringList{saveName});
+    }
+
+    void failedWriteKeepsOldContent()
+    {
+        const TemporaryWorkingDirectory directory;
+        writeBytes(saveName, oldContent);
+        TextFile file;
+        file.AssignFile(saveName);
+        {
+            const FileSizeLimit limit(8);
+            const int code = inOutErrorCode([&] {
+                file.Rewrite();
+                writeLines(file, {"-2147483648", "4294967295"});
+                file.CloseFile();
+            });
+            QCOMPARE(code, 112);
+        }
+        QVERIFY(!file.isOpen());
+        QCOMPARE(readBytes(saveName), oldContent);
+        QCOMPARE(directoryEntries(), QStringList{saveName});
+
+        file.Rewrite();
+        writeLines(file, {"7"});
+        file.CloseFile();
+        QCOMPARE(readBytes(saveName), QByteArray("7\r\n"));
+    }
+
+    void fileExists()
+    {
+        const TemporaryWorkingDirectory directory;
+        writeBytes(saveName, oldContent);
+        QDir().mkdir(QStringLiteral("Folder"));
+        QVERIFY(FileExists(saveName));
+        QVERIFY(!FileExists(QStringLiteral("Missing.dat")));
+        QVERIFY(!FileExists(QStringLiteral("Folder")));
+    }
+
+    void eraseFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");
+        QTest::newRow("file") << "file" << 0;
+        QTest::newRow("missing") << "missing" << 2;
+        QTest::newRow("write-protected") << "protected" << 5;
+        QTest::newRow("directory") << "directory" << 5;
+    }
+    void eraseFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+        const TemporaryWorkingDirectory directory;
+        if (kind == u"directory")
+            QDir().mkdir(saveName);
+        else if (kind != u"missing")
+            writeBytes(saveName, oldContent);
+        if (kind == u"protected")
+            ::chmod(QFile::encodeName(saveName).constData(), 0444);
+
+        QCOMPARE(inOutErrorCode([&] { EraseFile(saveName); }), code);
+        const bool shouldRemain = code != 0 && kind != u"missing";
+        QCOMPARE(QFileInfo::exists(saveName), shouldRemain);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextFile)
+#include "test_textfile.moc"
