@@ -21,7 +21,7 @@ TipSets fixedTips()
 void BM_SingleDrawWithHits(benchmark::State &state)
 {
     const TipSets tips = fixedTips();
-    Pcg32 rng(20260101);
+    WyRand rng(20260101);
     for (auto _ : state) {
         const DrawnNumbers drawn = drawSixNumbers(rng);
         benchmark::DoNotOptimize(drawn);

@@ -94,6 +94,8 @@ private:
     void ResetResultDisplay();
     void PlaySingleDraw();
     void RunLongPlay(qint32 plays);
+    template<class Rng>
+    void PlayLongRun(qint64 plays, Rng &sharedGenerator);
     void CheckNumberBox(quint8 field, quint8 column, quint8 row);
     void applyLook();
 };

@@ -95,60 +95,73 @@ void TForm1::Button6Click(TObject *)
 }
 
 // The plays of a run. Between two pumps nothing outside this loop can see or
-// change the game state, so the loop works on local copies and hands them
-// back before every pump, and before anything that may throw.
+// change the game state or the generator, so the loop works on local copies,
+// which stay in registers, and hands them back before every pump and before
+// anything that may throw.
 void TForm1::RunLongPlay(qint32 plays)
 {
-    Randomizer().withGenerator([&](auto &generator) {
-        qint32 balance = Balance;
-        PlayTally tally;
-        PreparedTips tips;
-        PumpPacer pacer;
-        qint32 scale = 0;
-        bool scaleStale = true;
-        qint64 lastScaledPlay = 0;
+    Randomizer().withGenerator([this, plays](auto &generator) { PlayLongRun(plays, generator); });
+}
 
-        auto handBack = [&] {
-            Balance = balance;
-            tally.addTo(Statistics);
-            tally = PlayTally();
-        };
-        auto showProgressOf = [&](qint64 play) {
-            if (play > 0)
-                Gauge1->setProgress(gaugeProgress(play, scale));
-        };
+template<class Rng>
+void TForm1::PlayLongRun(const qint64 plays, Rng &sharedGenerator)
+{
+    Rng generator = sharedGenerator;
+    qint32 balance = Balance;
+    PlayTally tally;
+    PreparedTips tips;
+    PumpPacer pacer;
+    qint32 scale = 0;
+    bool scaleStale = true;
+    qint64 lastScaledPlay = 0;   // the last play whose progress was worked out
 
-        try {
-            for (qint64 i = 1;; ++i) {
-                if (isBelowCreditLimit(balance))
-                    break;
-                balance = saturatingAdd(balance, overdraftInterest(balance));
-                if (scaleStale) {
-                    handBack();
-                    scale = progressScale(Edit3->Text());
-                    scaleStale = false;
-                }
+    const auto handBack = [&] {
+        sharedGenerator = generator;
+        Balance = balance;
+        tally.addTo(Statistics);
+        tally = PlayTally();
+    };
+    const auto showProgressOf = [&](qint64 play) {
+        if (play > 0)
+            Gauge1->setProgress(gaugeProgress(play, scale));
+    };
+
+    try {
+        for (qint64 i = 1;; ++i) {
+            if (isBelowCreditLimit(balance)) {
+                lastScaledPlay = i - 1;
+                break;
+            }
+            balance = saturatingAdd(balance, overdraftInterest(balance));
+            if (scaleStale) {
+                handBack();
+                lastScaledPlay = i - 1;
+                scale = progressScale(Edit3->Text());
+                scaleStale = false;
+            }
+            if (pacer.due(i)) {
                 lastScaledPlay = i;
-                if (pacer.due(i)) {
-                    showProgressOf(i);
-                    handBack();
-                    Application->ProcessMessages();
-                    balance = Balance;
-                    tips.prepare(Tips);
-                    scaleStale = true;
-                    if (CancelRequested)
-                        break;
-                }
-                balance = playLongRunDraw(balance, tips, tally, generator);
-                if (i == plays)
+                showProgressOf(i);
+                handBack();
+                Application->ProcessMessages();
+                balance = Balance;
+                generator = sharedGenerator;
+                tips.prepare(Tips);
+                scaleStale = true;
+                if (CancelRequested)
                     break;
             }
-        } catch (...) {
-            handBack();
-            showProgressOf(lastScaledPlay - 1);
-            throw;
+            balance = playLongRunDraw(balance, tips, tally, generator);
+            if (i == plays) {
+                lastScaledPlay = i;
+                break;
+            }
         }
+    } catch (...) {
         handBack();
         showProgressOf(lastScaledPlay);
-    });
+        throw;
+    }
+    handBack();
+    showProgressOf(lastScaledPlay);
 }

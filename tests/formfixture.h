@@ -37,7 +37,8 @@ public:
         Application->CreateForm(Form2);
         if (show) {
             Form1->show();
-            QTest::qWaitForWindowExposed(Form1);
+            if (!QTest::qWaitForWindowExposed(Form1))
+                qFatal("the main window was not shown");
         }
     }
 

@@ -107,7 +107,7 @@ private slots:
         constexpr int draws = 49000;
         constexpr int expectedPerNumber = draws * NumbersDrawn / HighestNumber;   // 6000
         constexpr int tolerance = expectedPerNumber / 10;   // some 8 standard deviations
-        Pcg32 rng(20260101);
+        WyRand rng(20260101);
         std::array<int, HighestNumber + 1> frequency{};
         for (int i = 0; i < draws; ++i) {
             const DrawnNumbers drawn = drawSixNumbers(rng);

@@ -10,16 +10,15 @@
 class TestRandom : public QObject {
     Q_OBJECT
 private slots:
+    // Values of the published algorithm, computed independently for seed 0 and 42.
     void matchesReferenceOutput()
     {
-        Pcg32 generator(42, 54);
-        const std::array<quint32, 6> expected{0xa15c02b7, 0x7b47f409, 0xba1d3330,
-                                              0x83d2f293, 0xbfa4784b, 0xcbed606e};
-        for (const quint32 value : expected)
+        WyRand generator(0);
+        for (const quint64 value : {0x9a45cd888d59f0d6ULL, 0x01445b6a189663f5ULL, 0x1842218b97e7a496ULL, 0x4dda1bc7277a55f9ULL})
             QCOMPARE(generator.next(), value);
-
-        generator.seed(42, 54);
-        QCOMPARE(generator.next(), expected[0]);
+        generator.seed(42);
+        for (const quint64 value : {0xca71d87c76983989ULL, 0x7e5ba61552085fc6ULL, 0xcdf101e3bab88b9fULL, 0x0a3825ad73267808ULL})
+            QCOMPARE(generator.next(), value);
     }
 
     void belowIsUniform()
@@ -27,7 +26,7 @@ private slots:
         constexpr quint32 bound = 49;
         constexpr int draws = 98000;
         std::array<int, bound> counts{};
-        Pcg32 generator(2026);
+        WyRand generator(2026);
         for (int i = 0; i < draws; ++i) {
             const quint32 value = generator.below(bound);
             QVERIFY(value < bound);
@@ -49,7 +48,7 @@ private slots:
         constexpr quint32 bound = 0xC0000000;
         constexpr int draws = 30000;
         std::array<int, 3> residues{};
-        Pcg32 generator(7);
+        WyRand generator(7);
         for (int i = 0; i < draws; ++i) {
             const quint32 value = generator.below(bound);
             QVERIFY(value < bound);
@@ -58,14 +57,14 @@ private slots:
         for (const int count : residues)
             QVERIFY2(count > draws * 0.3 && count < draws * 0.37, qPrintable(QString::number(count)));
 
-        Pcg32 other(8);
+        WyRand other(8);
         for (int i = 0; i < 10000; ++i)
             QVERIFY(other.below(0x80000001) < 0x80000001);
     }
 
     void extremeBounds()
     {
-        Pcg32 generator;
+        WyRand generator;
         for (int i = 0; i < 100; ++i) {
             QCOMPARE(generator.below(1), 0u);
             QCOMPARE(generator.below(0), 0u);
@@ -94,7 +93,7 @@ private slots:
     void fallbackIsTheWrappedGenerator()
     {
         RandomGenerator random;
-        Pcg32 reference;
+        WyRand reference;
         random.setScriptForTesting({0, 0});
         random.Random(49);
         random.Random(49);
@@ -115,7 +114,7 @@ private slots:
         QVERIFY(scripted);
         QCOMPARE(values[0], 48u);
         QCOMPARE(values[1], 0u);
-        QCOMPARE(values[2], Pcg32().below(49));
+        QCOMPARE(values[2], WyRand().below(49));
         QVERIFY(!random.isScripted());
         QVERIFY(!random.withGenerator(drawThree).first);
     }
@@ -126,7 +125,7 @@ private slots:
         RandomGenerator second;
         first.Randomize();
         second.Randomize();
-        Pcg32 unseeded;
+        WyRand unseeded;
         bool differsFromDefault = false;
         bool differsFromEachOther = false;
         for (int i = 0; i < 4; ++i) {

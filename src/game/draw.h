@@ -21,14 +21,14 @@ template<class Rng, class OnDrawn>
 inline void drawDistinctNumbers(Rng &rng, OnDrawn &&onDrawn)
 {
     constexpr auto numberRange = quint32(HighestNumber - LowestNumber + 1);
-    quint64 drawnMask = 0;
+    quint64 drawnOffsets = 0;   // bit k: the number LowestNumber + k has been drawn
     for (int k = 0; k < NumbersDrawn; ++k) {
-        int n;
+        quint32 offset;
         do
-            n = int(rng.below(numberRange)) + LowestNumber;
-        while ((drawnMask >> n) & 1);
-        drawnMask |= quint64(1) << n;
-        onDrawn(n);
+            offset = rng.below(numberRange);
+        while ((drawnOffsets >> offset) & 1);
+        drawnOffsets |= quint64(1) << offset;
+        onDrawn(int(offset) + LowestNumber);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <array>
 #include <limits>
 
 // Amounts are whole euros.
@@ -61,21 +62,18 @@ constexpr qint32 overdraftInterest(qint32 balance)
 
 inline constexpr int LowestPrizedHits = 3;
 
-// 10 to the power of the hits, from three hits on.
+// 10 to the power of the hits, from three hits on, by hits 0..6. Tables rather
+// than arithmetic: the long run looks these up six times a play.
+inline constexpr std::array<qint32, 7> SingleDrawPrizes{0, 0, 0, 1000, 10000, 100000, 1000000};
+// The long run pays a tenth of the single draw's prize.
+inline constexpr std::array<qint32, 7> LongRunPrizes{0, 0, 0, 100, 1000, 10000, 100000};
+
 constexpr qint32 singleDrawPrize(int hits)
 {
-    switch (hits) {
-    case 3: return 1000;
-    case 4: return 10000;
-    case 5: return 100000;
-    case 6: return 1000000;
-    default: return 0;
-    }
+    return SingleDrawPrizes[hits];
 }
 
-// The long run pays a tenth of the single draw's prize.
 constexpr qint32 longRunPrize(int hits)
 {
-    constexpr qint32 longRunDivisor = 10;
-    return singleDrawPrize(hits) / longRunDivisor;
+    return LongRunPrizes[hits];
 }

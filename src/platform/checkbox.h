@@ -7,8 +7,12 @@
 #include <QCheckBox>
 
 // A check box that fires OnClick whenever its state really changes, by the
-// user or by code, before setChecked returns; setting the state it already
+// user or by code, before the change returns; setting the state it already
 // has fires nothing. Tag carries a number of the owner's choosing.
+//
+// A change from code (setChecked) runs OnClick as a plain call, so an
+// exception from the handler reaches the code that set the state, as it does
+// for TButton::Click(). A user's click goes through the application's error box.
 class TCheckBox : public QCheckBox {
     Q_OBJECT
     Q_PROPERTY(int Tag READ Tag WRITE setTag)
@@ -18,11 +22,12 @@ public:
     TNotifyEvent OnClick;
 
     bool Checked() const { return isChecked(); }
-    void setChecked(bool checked) { QCheckBox::setChecked(checked); }
+    void setChecked(bool checked);
 
     int Tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
 private:
     int m_tag = 0;
+    bool m_settingFromCode = false;
 };

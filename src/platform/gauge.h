@@ -4,8 +4,9 @@
 
 #include <QProgressBar>
 
-// A progress bar from 0 to 100 that shows its percentage. Values outside the
-// range are taken as its nearest end.
+// A progress bar from 0 to 100 that shows its percentage: a black bar on
+// white with the percentage in the middle, inverted where the bar covers it.
+// Values outside the range are taken as its nearest end.
 class TGauge : public QProgressBar {
     Q_OBJECT
     Q_PROPERTY(int Progress READ Progress WRITE setProgress)
@@ -14,4 +15,9 @@ public:
 
     int Progress() const { return value(); }
     void setProgress(int progress);
+
+protected:
+    // Painted by hand: the style's rounded, shaded bar costs several times as
+    // much, and a long run repaints the bar a hundred times.
+    void paintEvent(QPaintEvent *event) override;
 };

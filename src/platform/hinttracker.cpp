@@ -4,6 +4,7 @@
 
 #include "statusbar.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -15,17 +16,16 @@ void HintTracker::setTarget(TStatusBar *statusBar)
 void HintTracker::reset()
 {
     m_target = nullptr;
-    m_lastControl = nullptr;
-    m_overAnything = false;
+    m_hint.clear();
 }
 
 void HintTracker::mouseMoved(QObject *receiver, QEvent *event)
 {
     auto *widget = qobject_cast<QWidget *>(receiver);
-    if (!widget)
+    if (!widget || QApplication::activeModalWidget())
         return;
     // The receiver may be a grabbing widget or a disabled one's parent; ask the
-    // window what is really under the pointer.
+    // window what is really under the pointer. Disabled controls show their hints too.
     QWidget *window = widget->window();
     const QPoint inWindow = widget->mapTo(window, static_cast<QMouseEvent *>(event)->position().toPoint());
     QWidget *under = window->childAt(inWindow);
@@ -34,12 +34,12 @@ void HintTracker::mouseMoved(QObject *receiver, QEvent *event)
 
 void HintTracker::pointerOver(QWidget *control)
 {
-    if (m_overAnything && control == m_lastControl)
+    const QString hint = hintFor(control);
+    if (hint == m_hint)
         return;
-    m_overAnything = true;
-    m_lastControl = control;
+    m_hint = hint;
     if (m_target)
-        m_target->setSimpleText(hintFor(control));
+        m_target->setSimpleText(hint);
 }
 
 QString HintTracker::hintFor(const QWidget *control)

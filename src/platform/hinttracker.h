@@ -10,23 +10,30 @@ class QObject;
 class QWidget;
 class TStatusBar;
 
-// Shows the hint of the control under the mouse pointer in the status bar
-// that asked for it. A control without a hint of its own passes on the hint of
-// the nearest enclosing control that has one; where none has, the text is empty.
-// The text changes only when the pointer has moved onto another control, so a
-// message written into the bar stays until then. Works across all windows.
+// The application's hint: the hint of the control under the mouse pointer. A
+// control without a hint of its own passes on the hint of the nearest
+// enclosing control that has one; where none has, the hint is empty. Works
+// across all windows.
+//
+// The status bar that asked for it takes the hint as its text whenever the
+// hint changes, and only then: a text written into the bar (the save's
+// confirmation) stays while the pointer moves over controls with the same hint
+// as before, for instance from one number box to the next or between the
+// hintless controls of the long-run panel.
 class HintTracker {
 public:
     void setTarget(TStatusBar *statusBar);
+    // The application's event filter hands on every mouse move. While a modal
+    // box is open the hint stands still, as the program's own loop is not running.
     void mouseMoved(QObject *receiver, QEvent *event);
     // The pointer is now over this control (nullptr: over no control of the program).
     void pointerOver(QWidget *control);
+    QString hint() const { return m_hint; }
     void reset();
 
     static QString hintFor(const QWidget *control);
 
 private:
     QPointer<TStatusBar> m_target;
-    QPointer<QWidget> m_lastControl;
-    bool m_overAnything = false;
+    QString m_hint;
 };

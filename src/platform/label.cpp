@@ -6,6 +6,7 @@
 #include "linebreaks.h"
 
 #include <QMouseEvent>
+#include <utility>
 
 TLabel::TLabel(QWidget *parent)
     : QLabel(parent)
@@ -28,9 +29,25 @@ void TLabel::setAutoSize(bool autoSize)
         adjustSize();
 }
 
+void TLabel::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressed = true;
+    QLabel::mousePressEvent(event);
+}
+
+void TLabel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // QWidget would take this for another press, and the release after it for another click.
+    Q_UNUSED(event);
+    m_pressed = false;
+}
+
 void TLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() != Qt::LeftButton || !std::exchange(m_pressed, false))
+        return;
+    if (rect().contains(event->position().toPoint()))
         Application->dispatch(OnClick, this);
 }

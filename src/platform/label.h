@@ -8,6 +8,10 @@
 
 // A label whose caption is kept exactly as set, line breaks given as CR or
 // CR LF; it shows each such break as a new line.
+//
+// OnClick fires when the left button is pressed on the label and released
+// over it. A double click fires it once: its second press counts as the
+// double click, not as a new click.
 class TLabel : public QLabel {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
@@ -25,9 +29,12 @@ public:
     TNotifyEvent OnClick;
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QString m_caption;
     bool m_autoSize = false;
+    bool m_pressed = false;
 };

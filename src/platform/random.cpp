@@ -27,9 +27,7 @@ void RandomGenerator::Randomize()
     const quint64 wall = nanosecondsOf(std::chrono::system_clock::now());
     const quint64 steady = nanosecondsOf(std::chrono::steady_clock::now());
     quint64 mix = wall ^ (steady << 32 | steady >> 32);
-    const quint64 seed = splitMix64(mix);
-    const quint64 stream = splitMix64(mix);
-    m_generator.seed(seed, stream);
+    m_generator.seed(splitMix64(mix));
 }
 
 RandomGenerator &Randomizer()

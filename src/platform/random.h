@@ -8,77 +8,67 @@
 #include <utility>
 #include <vector>
 
-// PCG32 (XSH-RR): 64-bit state, 32-bit output, seeded as in O'Neill's reference.
-// The draw loops call it millions of times, so the hot paths stay inline.
-class Pcg32 {
+// wyrand: a 64-bit counter pushed through one 64 × 64 → 128-bit multiply. It passes
+// BigCrush and PractRand, and at about five instructions a number it leaves the
+// long run's budget of a few hundred instructions a play for the game itself.
+class WyRand {
 public:
-    explicit Pcg32(quint64 seed = 0x853c49e6748fea9bULL, quint64 stream = 0xda3e39cb94b95bdbULL)
+    explicit WyRand(quint64 seed = 0) : m_state(seed) {}
+    void seed(quint64 seed) { m_state = seed; }
+
+    quint64 next()
     {
-        this->seed(seed, stream);
+        m_state += Increment;
+        const unsigned __int128 product = static_cast<unsigned __int128>(m_state) * (m_state ^ Mixer);
+        return quint64(product >> 64) ^ quint64(product);
     }
 
-    void seed(quint64 seed, quint64 stream = 0xda3e39cb94b95bdbULL)
-    {
-        m_state = 0;
-        m_increment = (stream << 1) | 1;
-        next();
-        m_state += seed;
-        next();
-    }
-
-    quint32 next()
-    {
-        const quint64 old = m_state;
-        m_state = old * 6364136223846793005ULL + m_increment;
-        const auto xorShifted = quint32(((old >> 18) ^ old) >> 27);
-        const auto rotation = quint32(old >> 59);
-        return (xorShifted >> rotation) | (xorShifted << (-rotation & 31));
-    }
-
-    // Uniform in 0..bound-1 (Lemire's method: a multiply, and a division only on the
-    // rare path that decides whether to reject). A bound of 0 gives 0.
+    // Uniform in 0..bound-1 by Lemire's method: the high half of next() × bound,
+    // rejecting the few low halves that would favour some results. A bound of 0 gives 0.
     quint32 below(quint32 bound)
     {
-        quint64 product = quint64(next()) * bound;
-        auto low = quint32(product);
+        unsigned __int128 product = static_cast<unsigned __int128>(next()) * bound;
+        auto low = quint64(product);
         if (low < bound) {
-            const quint32 threshold = -bound % bound;
+            const quint64 threshold = (0 - quint64(bound)) % (bound ? bound : 1);
             while (low < threshold) {
-                product = quint64(next()) * bound;
-                low = quint32(product);
+                product = static_cast<unsigned __int128>(next()) * bound;
+                low = quint64(product);
             }
         }
-        return quint32(product >> 32);
+        return quint32(product >> 64);
     }
 
 private:
-    quint64 m_state = 0;
-    quint64 m_increment = 1;
+    static constexpr quint64 Increment = 0x2d358dccaa6c78a5ULL;
+    static constexpr quint64 Mixer = 0x8bb84b93962eacc9ULL;
+    quint64 m_state;
 };
 
 // Lets tests decide the draws: plays back a script of below() results, then hands
 // over to the generator it wraps.
 class ScriptedRandom {
 public:
-    ScriptedRandom(const std::vector<quint32> &script, std::size_t &position, Pcg32 &fallback)
-        : m_script(script), m_position(position), m_fallback(fallback)
+    ScriptedRandom(const std::vector<quint32> &script, std::size_t &position, WyRand &fallback)
+        : m_script(&script), m_position(&position), m_fallback(&fallback)
     {
     }
 
     quint32 below(quint32 bound)
     {
-        if (m_position < m_script.size()) {
-            const quint32 value = m_script[m_position++];
+        if (*m_position < m_script->size()) {
+            const quint32 value = (*m_script)[(*m_position)++];
             Q_ASSERT(value < bound);
             return value;
         }
-        return m_fallback.below(bound);
+        return m_fallback->below(bound);
     }
 
 private:
-    const std::vector<quint32> &m_script;
-    std::size_t &m_position;
-    Pcg32 &m_fallback;
+    // Pointers rather than references, so that a hot loop can work on a copy.
+    const std::vector<quint32> *m_script;
+    std::size_t *m_position;
+    WyRand *m_fallback;
 };
 
 // The program's generator, seeded once per run from the clock.
@@ -102,7 +92,7 @@ public:
 
     bool isScripted() const { return m_position < m_script.size(); }
 
-    // Calls f(Pcg32 &) or f(ScriptedRandom &), so that a hot loop is compiled for
+    // Calls f(WyRand &) or f(ScriptedRandom &), so that a hot loop is compiled for
     // each generator instead of testing for a script on every draw.
     template<class F>
     decltype(auto) withGenerator(F &&f)
@@ -115,7 +105,7 @@ public:
     }
 
 private:
-    Pcg32 m_generator;
+    WyRand m_generator;
     std::vector<quint32> m_script;
     std::size_t m_position = 0;
 };

@@ -1,0 +1,213 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The long run's speed: the bare play loop against a real "mal starten" run in
+// the shown main window, and how quickly the window answers input meanwhile.
+//
+//   bench_longrun                    both, side by side, with their ratio and latencies
+//   bench_longrun --plays-only N     only N plays of the bare loop, for callgrind:
+//                                    instructions a play = (Ir(N2) - Ir(N1)) / (N2 - N1)
+#include "Unit1.h"
+#include "Unit2.h"
+#include "game/longrun.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/random.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr qint32 RealRunPlays = 10'000'000;
+// High enough that the credit limit never ends a run: a long run gains on average.
+constexpr qint32 RichBalance = 2'000'000'000;
+
+TipSets sampleTips()
+{
+    TipSets tips;
+    for (int g = 1; g <= FieldCount; ++g) {
+        for (int k = 0; k < NumbersPerField; ++k)
+            tips[g].include(1 + (g * 7 + k * 8) % HighestNumber);
+    }
+    return tips;
+}
+
+// The loop of a run without the window: credit test, interest, and the play.
+qint32 playBareLoop(qint64 plays, qint32 balance, const PreparedTips &tips, PlayTally &tally, WyRand &sharedRng)
+{
+    WyRand rng = sharedRng;   // as the real run does, so that its state stays in registers
+    for (qint64 i = 1; i <= plays; ++i) {
+        if (isBelowCreditLimit(balance))
+            break;
+        balance = saturatingAdd(balance, overdraftInterest(balance));
+        balance = playLongRunDraw(balance, tips, tally, rng);
+    }
+    sharedRng = rng;
+    return balance;
+}
+
+double g_bareRate = 0;
+double g_realRate = 0;
+std::vector<double> g_latenciesMs;
+
+void BM_BareLoop(benchmark::State &state)
+{
+    PreparedTips tips;
+    tips.prepare(sampleTips());
+    WyRand rng(12345);
+    PlayTally tally;
+    qint32 balance = RichBalance;
+    for (auto _ : state) {
+        balance = playBareLoop(state.range(0), balance, tips, tally, rng);
+        benchmark::DoNotOptimize(balance);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    g_bareRate = double(state.iterations() * state.range(0));
+}
+
+// Stands in for the window system: posts an event at random moments from
+// another thread, as input arrives, and records how long each waited.
+class LatencyProbe : public QObject {
+public:
+    static constexpr QEvent::Type ProbeEvent = QEvent::Type(QEvent::User + 1);
+
+    struct Posted : QEvent {
+        explicit Posted(Clock::time_point when) : QEvent(ProbeEvent), postedAt(when) {}
+        Clock::time_point postedAt;
+    };
+
+    void start()
+    {
+        m_running = true;
+        m_thread = std::thread([this] {
+            unsigned spacing = 1;
+            while (m_running) {
+                QCoreApplication::postEvent(this, new Posted(Clock::now()));
+                // 3 to 5 ms apart, varied so that the posts do not lock on to the pump's rhythm.
+                spacing = spacing * 1103515245u + 12345u;
+                std::this_thread::sleep_for(std::chrono::microseconds(3000 + (spacing >> 16) % 2000));
+            }
+        });
+    }
+    void stop()
+    {
+        m_running = false;
+        m_thread.join();
+        QCoreApplication::removePostedEvents(this, ProbeEvent);
+    }
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() != ProbeEvent)
+            return QObject::event(event);
+        const auto waited = Clock::now() - static_cast<Posted *>(event)->postedAt;
+        g_latenciesMs.push_back(std::chrono::duration<double, std::milli>(waited).count());
+        return true;
+    }
+
+private:
+    std::atomic<bool> m_running{false};
+    std::thread m_thread;
+};
+
+void BM_RealRun(benchmark::State &state)
+{
+    QTemporaryDir directory;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(directory.path());
+    setDialogResponder([](const DialogRequest &) { return false; });
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    Form1->show();
+    QCoreApplication::processEvents();
+    Form1->Label1->OnClick(Form1->Label1);   // the credit-label pattern fills all six fields
+    if (qEnvironmentVariableIsEmpty("BENCH_HIDE_PANEL")) Form1->Button8->Click();
+    Form1->Edit3->setText(QString::number(RealRunPlays));
+
+    LatencyProbe probe;
+    g_latenciesMs.clear();
+    for (auto _ : state) {
+        Form1->Balance = RichBalance;
+        probe.start();
+        Form1->Button6->Click();
+        probe.stop();
+    }
+    state.SetItemsProcessed(state.iterations() * RealRunPlays);
+    g_realRate = double(state.iterations() * RealRunPlays);
+
+    Application->DestroyForms();
+    setDialogResponder(nullptr);
+    QDir::setCurrent(previous);
+}
+
+BENCHMARK(BM_BareLoop)->Arg(RealRunPlays)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RealRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(fraction * double(values.size())))];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--plays-only") == 0) {
+        PreparedTips tips;
+        tips.prepare(sampleTips());
+        WyRand rng(12345);
+        PlayTally tally;
+        const qint32 balance = playBareLoop(std::atoll(argv[2]), RichBalance, tips, tally, rng);
+        std::printf("%d %llu\n", balance, static_cast<unsigned long long>(tally.plays));
+        return 0;
+    }
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qtApplication(argc, argv);
+    TApplication::Initialize();
+    Application->Title = QStringLiteral("Kugra: 6 aus 49");
+
+    benchmark::Initialize(&argc, argv);
+    // Rates are recorded per benchmark run; measure, then turn totals into per-second figures.
+    struct RateReporter : benchmark::ConsoleReporter {
+        void ReportRuns(const std::vector<Run> &runs) override
+        {
+            for (const Run &run : runs) {
+                const double seconds = run.real_accumulated_time;
+                if (run.run_name.function_name == "BM_BareLoop")
+                    g_bareRate /= seconds;
+                else if (run.run_name.function_name == "BM_RealRun")
+                    g_realRate /= seconds;
+            }
+            ConsoleReporter::ReportRuns(runs);
+        }
+    } reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nbare play loop:    %.1f million plays/s\n", g_bareRate / 1e6);
+    std::printf("real run (window): %.1f million plays/s\n", g_realRate / 1e6);
+    if (g_bareRate > 0)
+        std::printf("ratio real/bare:   %.3f (goal at least 0.8)\n", g_realRate / g_bareRate);
+    std::printf("input latency during the run over %zu events: p50 %.3f ms, p99 %.3f ms, max %.3f ms (goal p99 at most 2 ms)\n",
+                g_latenciesMs.size(), percentile(g_latenciesMs, 0.5), percentile(g_latenciesMs, 0.99),
+                percentile(g_latenciesMs, 1.0));
+    return 0;
+}

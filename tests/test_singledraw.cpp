@@ -1,0 +1,347 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formfixture.h"
+
+#include "platform/convert.h"
+
+#include <array>
+#include <limits>
+
+namespace {
+
+using Counters = std::array<quint32, GameStatistics::CounterCount>;
+
+const QString DrawnHeader = QStringLiteral("Gezogene Zahlen:");
+const QString ResultsHeader = QStringLiteral("Sie haben folgende Ergebnisse erzielt: \r");
+const QString NotAllTicked = QStringLiteral("Sie haben noch nicht überall 6 Felder markiert.");
+const QString CreditRefused = QStringLiteral("Sie haben über 10.000 € Schulden. Ihnen wird der Kredit verwährt!");
+const QString SavedMessage = QStringLiteral("Konto und Statistik erfolgreich gespeichert.");
+
+// Generator values for the numbers 44..49, which tips of 1..6 never hit.
+const std::vector<quint32> NoHits{43, 44, 45, 46, 47, 48};
+// ... and for 1..6 in order, six hits for tips of 1..6.
+const std::vector<quint32> SixHits{0, 1, 2, 3, 4, 5};
+
+QByteArray saveFile(qint32 balance, const Counters &counters = {})
+{
+    QByteArray bytes = QByteArray::number(balance) + "\r\n";
+    for (quint32 counter : counters)
+        bytes += QByteArray::number(counter) + "\r\n";
+    return bytes;
+}
+
+QString countersText(const GameStatistics &statistics)
+{
+    QStringList parts;
+    for (int i = 1; i <= GameStatistics::CounterCount; ++i)
+        parts << UIntToStr(statistics[i]);
+    return parts.join(u' ');
+}
+
+QString countersText(const Counters &counters)
+{
+    QStringList parts;
+    for (quint32 counter : counters)
+        parts << UIntToStr(counter);
+    return parts.join(u' ');
+}
+
+QString interestCaption(qint32 amount)
+{
+    return QStringLiteral("Sie benutzen Ihren Dispositionskredit. Zinskosten: ") + IntToStr(amount) + QStringLiteral(" €");
+}
+
+void tick(int field, std::initializer_list<int> numbers)
+{
+    for (int n : numbers)
+        FormFixture::numberBox(field, n)->setChecked(true);
+}
+
+bool allFieldsEnabled(bool enabled)
+{
+    for (int g = 1; g <= FieldCount; ++g) {
+        if (FormFixture::gameField(g)->isEnabled() != enabled)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Counters)
+
+class TestSingleDraw : public QObject {
+    Q_OBJECT
+private slots:
+    // Interest is a tenth of a negative balance, half to even, charged before
+    // the fee; the caption shows a tenth of the balance after the interest.
+    void interest_data()
+    {
+        QTest::addColumn<qint32>("start");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<qint32>("afterFee");
+        QTest::newRow("-4") << -4 << interestCaption(0) << -14;
+        QTest::newRow("-5") << -5 << interestCaption(0) << -15;
+        QTest::newRow("-15") << -15 << interestCaption(-2) << -27;
+        QTest::newRow("-25") << -25 << interestCaption(-3) << -37;
+        QTest::newRow("-35") << -35 << interestCaption(-4) << -49;
+        QTest::newRow("-1000") << -1000 << interestCaption(-110) << -1110;
+        QTest::newRow("-10000, the limit itself") << -10000 << interestCaption(-1100) << -11010;
+        QTest::newRow("0") << 0 << QString() << -10;
+        QTest::newRow("1") << 1 << QString() << -9;
+    }
+    void interest()
+    {
+        QFETCH(qint32, start);
+        QFETCH(QString, caption);
+        QFETCH(qint32, afterFee);
+        const QByteArray saved = saveFile(start);
+        FormFixture fixture(&saved);
+        fixture.tickSixEverywhere();
+        Randomizer().setScriptForTesting(NoHits);
+
+        Form1->Button1->click();
+
+        QCOMPARE(Form1->Label5->Caption(), caption);
+        QCOMPARE(Form1->Balance, afterFee);
+        QCOMPARE(Form1->Edit1->text(), IntToStr(afterFee) + QStringLiteral(" €"));
+        QCOMPARE(countersText(Form1->Statistics), QStringLiteral("1 6 0 0 0 0 0 0"));
+        QVERIFY(!Form1->CreditBlocked);
+        QVERIFY(fixture.dialogs.empty());
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFile(afterFee, {1, 6}));
+    }
+
+    // A draw that is refused resets the labels, changes no game state, draws
+    // nothing and still saves. The credit text never goes into a message box.
+    void refusedDraw_data()
+    {
+        QTest::addColumn<qint32>("balance");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<bool>("messageBox");
+        QTest::addColumn<QString>("label5");
+        QTest::addColumn<QStringList>("notices");
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("nothing ticked") << 1000 << 0 << false << NotAllTicked << QStringList() << false;
+        QTest::newRow("35 ticks") << 1000 << 35 << false << NotAllTicked << QStringList() << false;
+        QTest::newRow("35 ticks, message box") << 1000 << 35 << true << QString() << QStringList{NotAllTicked} << false;
+        QTest::newRow("below the limit") << -10001 << 36 << false << CreditRefused << QStringList() << true;
+        QTest::newRow("below the limit, message box") << -10001 << 36 << true << CreditRefused << QStringList() << true;
+        QTest::newRow("below the limit, 35 ticks") << -10001 << 35 << false << NotAllTicked << QStringList() << true;
+        QTest::newRow("below the limit, 35 ticks, message box")
+            << -10001 << 35 << true << CreditRefused << QStringList{NotAllTicked} << true;
+    }
+    void refusedDraw()
+    {
+        QFETCH(qint32, balance);
+        QFETCH(int, ticks);
+        QFETCH(bool, messageBox);
+        QFETCH(QString, label5);
+        QFETCH(QStringList, notices);
+        QFETCH(bool, blocked);
+        const Counters counters{3, 4, 4, 4, 3, 2, 1, 0};
+        const QByteArray saved = saveFile(balance, counters);
+        FormFixture fixture(&saved);
+        if (ticks > 0)
+            fixture.tickSixEverywhere();
+        if (ticks == 35)
+            FormFixture::numberBox(6, 6)->setChecked(false);
+        QCOMPARE(Form1->Tips.tickedCount(), ticks);
+        Form1->CheckBox1->setChecked(messageBox);
+        Form1->Label2->setCaption(QStringLiteral("old 2"));
+        Form1->Label3->setCaption(QStringLiteral("old 3"));
+        Form1->Label5->setCaption(QStringLiteral("old 5"));
+        const QString display = Form1->Edit1->text();
+        QVERIFY(QFile::remove(QStringLiteral("Save.dat")));
+        Randomizer().setScriptForTesting(SixHits);
+
+        Form1->Button1->click();
+
+        QCOMPARE(Form1->Label2->Caption(), DrawnHeader);
+        QCOMPARE(Form1->Label3->Caption(), ResultsHeader);
+        QCOMPARE(Form1->Label5->Caption(), label5);
+        QCOMPARE(fixture.texts(DialogKind::Message), notices);
+        QCOMPARE(Form1->CreditBlocked, blocked);
+        QCOMPARE(Form1->Balance, balance);
+        QCOMPARE(countersText(Form1->Statistics), countersText(counters));
+        QCOMPARE(Form1->Edit1->text(), display);
+        QCOMPARE(Form1->Tips.tickedCount(), ticks);
+        QVERIFY(allFieldsEnabled(true));
+        QVERIFY2(Randomizer().isScripted(), "numbers were drawn");
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saved);
+        QCOMPARE(Form1->StatusBar1->SimpleText(), SavedMessage);
+    }
+
+    // The block stays for the rest of the run, also once the balance is back.
+    void creditBlockOutlivesRaisedBalance()
+    {
+        const QByteArray saved = saveFile(-10000);
+        FormFixture fixture(&saved);
+        fixture.tickSixEverywhere();
+        Randomizer().setScriptForTesting(NoHits);
+
+        Form1->Button1->click();
+        QCOMPARE(Form1->Balance, -11010);
+        QCOMPARE(Form1->Statistics[GameStatistics::DrawsPlayed], 1u);
+        QVERIFY(!Form1->CreditBlocked);
+
+        Randomizer().setScriptForTesting(SixHits);
+        Form1->Button1->click();
+        QCOMPARE(Form1->Label5->Caption(), CreditRefused);
+        QVERIFY(Form1->CreditBlocked);
+        QCOMPARE(Form1->Balance, -11010);
+        QCOMPARE(Form1->Statistics[GameStatistics::DrawsPlayed], 1u);
+        QCOMPARE(Form1->Label2->Caption(), DrawnHeader);
+
+        Form1->Balance = 1000;
+        Form1->CheckBox1->setChecked(true);
+        QVERIFY(QFile::remove(QStringLiteral("Save.dat")));
+        Form1->Button1->click();
+        QCOMPARE(Form1->Label5->Caption(), QString());
+        QVERIFY(fixture.dialogs.empty());
+        QVERIFY(Form1->CreditBlocked);
+        QCOMPARE(Form1->Balance, 1000);
+        QCOMPARE(countersText(Form1->Statistics), QStringLiteral("1 6 0 0 0 0 0 0"));
+        QVERIFY(Randomizer().isScripted());
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFile(1000, {1, 6}));
+    }
+
+    // One draw with every kind of outcome: the drawn list, the result lines,
+    // the prizes, the counters, the locked fields and the save. A second click
+    // on the locked fields plays the same tips again.
+    void playedDraw()
+    {
+        const QByteArray saved = saveFile(500, {7, 10, 10, 10, 6, 3, 2, 1});
+        FormFixture fixture(&saved);
+        tick(1, {1, 2, 3, 4, 5, 6});       // 6 hits
+        tick(2, {1, 2, 3, 10, 11, 12});    // 3
+        tick(3, {1, 2, 3, 4, 20, 21});     // 4
+        tick(4, {1, 2, 3, 4, 5, 30});      // 5
+        tick(5, {1, 2, 40, 41, 42, 43});   // 2
+        tick(6, {44, 45, 46, 47, 48, 49}); // 0
+        const TipSets tips = Form1->Tips;
+        // 6, 1, then 6 again, which is drawn anew, then 4, 2, 5, 3.
+        Randomizer().setScriptForTesting({5, 0, 5, 3, 1, 4, 2});
+        Form1->GameBox = FormFixture::gameField(2);
+
+        Form1->Button1->click();
+
+        QVERIFY2(!Randomizer().isScripted(), "the repeated 6 did not take a value of its own");
+        QCOMPARE(Form1->Label2->Caption(), QStringLiteral("Gezogene Zahlen:\r  6\r  1\r  4\r  2\r  5\r  3"));
+        QCOMPARE(Form1->Label3->Caption(),
+                 QStringLiteral("Sie haben folgende Ergebnisse erzielt: \r"
+                                "    Spiel 1: 6 richtige(r)\r"
+                                "    Spiel 2: 3 richtige(r)\r"
+                                "    Spiel 3: 4 richtige(r)\r"
+                                "    Spiel 4: 5 richtige(r)\r"
+                                "    Spiel 5: 2 richtige(r)\r"
+                                "    Spiel 6: 0 richtige(r)\r"));
+        QCOMPARE(Form1->Label5->Caption(), QString());
+        const qint32 afterFirst = 500 - 10 + 1000000 + 1000 + 10000 + 100000;
+        QCOMPARE(Form1->Balance, afterFirst);
+        QCOMPARE(Form1->Edit1->text(), IntToStr(afterFirst) + QStringLiteral(" €"));
+        QCOMPARE(countersText(Form1->Statistics), QStringLiteral("8 11 10 11 7 4 3 2"));
+        QVERIFY(allFieldsEnabled(false));
+        QCOMPARE(Form1->GameBox, FormFixture::gameField(6));
+        for (int g = 1; g <= FieldCount; ++g)
+            QVERIFY(Form1->Tips[g] == tips[g]);
+        QVERIFY(fixture.dialogs.empty());
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFile(afterFirst, {8, 11, 10, 11, 7, 4, 3, 2}));
+        QCOMPARE(Form1->StatusBar1->SimpleText(), SavedMessage);
+
+        // Locked: the player's click does not reach the box.
+        QTest::mouseClick(FormFixture::numberBox(1, 7), Qt::LeftButton);
+        QVERIFY(!FormFixture::numberBox(1, 7)->Checked());
+        QVERIFY(Form1->Tips[1] == tips[1]);
+
+        Randomizer().setScriptForTesting(NoHits);
+        Form1->Button1->click();
+        QCOMPARE(Form1->Label2->Caption(), QStringLiteral("Gezogene Zahlen:\r  44\r  45\r  46\r  47\r  48\r  49"));
+        QCOMPARE(Form1->Label3->Caption(),
+                 QStringLiteral("Sie haben folgende Ergebnisse erzielt: \r"
+                                "    Spiel 1: 0 richtige(r)\r"
+                                "    Spiel 2: 0 richtige(r)\r"
+                                "    Spiel 3: 0 richtige(r)\r"
+                                "    Spiel 4: 0 richtige(r)\r"
+                                "    Spiel 5: 0 richtige(r)\r"
+                                "    Spiel 6: 6 richtige(r)\r"));
+        const qint32 afterSecond = afterFirst - 10 + 1000000;
+        QCOMPARE(Form1->Balance, afterSecond);
+        QCOMPARE(countersText(Form1->Statistics), QStringLiteral("9 16 10 11 7 4 3 3"));
+        QVERIFY(allFieldsEnabled(false));
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFile(afterSecond, {9, 16, 10, 11, 7, 4, 3, 3}));
+    }
+
+    // The result box shows Label3's caption while the balance display still
+    // shows the old balance and nothing is saved yet; the interest caption is
+    // written straight into Label5 all the same.
+    void resultBoxComesBeforeDisplayAndSave()
+    {
+        const QByteArray saved = saveFile(-1000);
+        FormFixture fixture(&saved);
+        fixture.tickSixEverywhere();
+        Form1->CheckBox1->setChecked(true);
+        QVERIFY(QFile::remove(QStringLiteral("Save.dat")));
+        Randomizer().setScriptForTesting(SixHits);
+        QString displayWhileOpen;
+        qint32 balanceWhileOpen = 0;
+        bool savedWhileOpen = true;
+        fixture.onDialog = [&](const DialogRequest &) {
+            displayWhileOpen = Form1->Edit1->text();
+            balanceWhileOpen = Form1->Balance;
+            savedWhileOpen = QFile::exists(QStringLiteral("Save.dat"));
+        };
+
+        Form1->Button1->click();
+
+        const qint32 expected = -1000 - 100 - 10 + 6 * 1000000;
+        QCOMPARE(fixture.dialogs.size(), std::size_t(1));
+        QCOMPARE(fixture.dialogs.front().kind, DialogKind::Message);
+        QCOMPARE(fixture.dialogs.front().caption, QStringLiteral("Kugra: 6 aus 49"));
+        QCOMPARE(fixture.dialogs.front().text, Form1->Label3->Caption());
+        QVERIFY(Form1->Label3->Caption().startsWith(ResultsHeader + QStringLiteral("    Spiel 1: 6 richtige(r)\r")));
+        QCOMPARE(displayWhileOpen, QStringLiteral("-1000 €"));
+        QCOMPARE(balanceWhileOpen, expected);
+        QVERIFY(!savedWhileOpen);
+        QCOMPARE(Form1->Label5->Caption(), interestCaption(-110));
+        QCOMPARE(Form1->Edit1->text(), IntToStr(expected) + QStringLiteral(" €"));
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFile(expected, {1, 0, 0, 0, 0, 0, 0, 6}));
+    }
+
+    // Balance and counters stop at their maximum instead of wrapping.
+    void saturation_data()
+    {
+        QTest::addColumn<qint32>("balance");
+        QTest::addColumn<Counters>("counters");
+        QTest::addColumn<qint32>("expectedBalance");
+        QTest::addColumn<Counters>("expectedCounters");
+        constexpr qint32 top = std::numeric_limits<qint32>::max();
+        constexpr quint32 full = std::numeric_limits<quint32>::max();
+        QTest::newRow("balance at the top") << top << Counters{} << top << Counters{1, 0, 0, 0, 0, 0, 0, 6};
+        QTest::newRow("balance near the top") << top - 5000000 << Counters{} << top << Counters{1, 0, 0, 0, 0, 0, 0, 6};
+        QTest::newRow("counters at the top") << 1000 << Counters{full, 0, 0, 0, 0, 0, 0, full} << 1000 - 10 + 6000000
+                                             << Counters{full, 0, 0, 0, 0, 0, 0, full};
+        QTest::newRow("counter three below the top")
+            << 1000 << Counters{5, 0, 0, 0, 0, 0, 0, full - 3} << 1000 - 10 + 6000000 << Counters{6, 0, 0, 0, 0, 0, 0, full};
+    }
+    void saturation()
+    {
+        QFETCH(qint32, balance);
+        QFETCH(Counters, counters);
+        QFETCH(qint32, expectedBalance);
+        QFETCH(Counters, expectedCounters);
+        const QByteArray saved = saveFile(balance, counters);
+        FormFixture fixture(&saved);
+        fixture.tickSixEverywhere();
+        Randomizer().setScriptForTesting(SixHits);
+
+        Form1->Button1->click();
+
+        QCOMPARE(Form1->Balance, expectedBalance);
+        QCOMPARE(countersText(Form1->Statistics), countersText(expectedCounters));
+        QCOMPARE(Form1->Edit1->text(), IntToStr(expectedBalance) + QStringLiteral(" €"));
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFile(expectedBalance, expectedCounters));
+    }
+};
+
+QTEST_MAIN(TestSingleDraw)
+#include "test_singledraw.moc"

@@ -1,0 +1,399 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formfixture.h"
+
+#include "platform/floattext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+using Counters = QList<quint32>;
+
+const QString ResetQuestion =
+    QStringLiteral("Wollen Sie wirklich die gesamte Spielstatistik inklusive Ihrem Konto zurücksetzen?");
+const QString AuthorHint = QStringLiteral("Autor dieses Programms");
+
+// "Save.dat" as the save writes it: nine lines, each ending in CR LF.
+QByteArray saveFile(qint32 balance, const Counters &counters)
+{
+    QByteArray bytes = QByteArray::number(balance) + "\r\n";
+    for (const quint32 counter : counters)
+        bytes += QByteArray::number(counter) + "\r\n";
+    return bytes;
+}
+
+// The value column: every entry followed by two CRs, one ending its line and one for the gap.
+QString entries(const QStringList &texts)
+{
+    QString text;
+    for (const QString &entry : texts)
+        text += entry + QStringLiteral("\r\r");
+    return text;
+}
+
+const Counters TenDraws{10, 25, 24, 11, 0, 0, 0, 0};
+const QByteArray TenDrawsSave = saveFile(900, TenDraws);
+
+QString freshValues()
+{
+    return entries({"1000 €", "0", "0", "0", "0", "0", "0", "0", "0"});
+}
+
+void setCounters(const Counters &counters)
+{
+    for (int index = 1; index <= GameStatistics::CounterCount; ++index)
+        Form1->Statistics[index] = counters[index - 1];
+}
+
+Counters counters()
+{
+    Counters values;
+    for (int index = 1; index <= GameStatistics::CounterCount; ++index)
+        values << Form1->Statistics[index];
+    return values;
+}
+
+// "Statistik", clicked as the player does.
+void openStatistics()
+{
+    Form1->Button3->click();
+}
+
+// The widgets that the tab key visits inside a window, in order.
+QList<QWidget *> tabOrder(QWidget *window)
+{
+    QList<QWidget *> order;
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            order << w;
+    }
+    return order;
+}
+
+} // namespace
+
+class TestStatisticsWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m_separator = DecimalSeparator(); }
+    void cleanup() { SetDecimalSeparator(m_separator); }
+
+    void design()
+    {
+        FormFixture fixture;
+        QVERIFY(Form2);
+        QVERIFY2(!Form2->isVisible(), "created hidden at start-up");
+
+        QCOMPARE(Form2->windowTitle(), QStringLiteral("Spielstatistik"));
+        QCOMPARE(Form2->size(), QSize(237, 309));
+        QCOMPARE(Form2->minimumSize(), QSize(237, 309));
+        QCOMPARE(Form2->maximumSize(), QSize(237, 309));
+        QCOMPARE(Form2->palette().color(QPalette::Window), QColor(0, 82, 164));
+        QVERIFY(Form2->autoFillBackground());
+        for (QWidget *control : std::initializer_list<QWidget *>{Form2, Form2->Label1, Form2->Label2,
+                                                                 Form2->Label3, Form2->Button1}) {
+            QCOMPARE(control->font().family(), QStringLiteral("Liberation Sans Narrow"));
+            QCOMPARE(control->font().pixelSize(), 11);
+        }
+
+        QCOMPARE(Form2->Label1->geometry(), QRect(16, 16, 103, 221));
+        QCOMPARE(Form2->Label1->Caption(),
+                 QStringLiteral("Konto:\r\n\r\nVersuche (in Feldern):\r\n\r\n0 Richtige:\r\n\r\n"
+                                "1 Richtiger:\r\n\r\n2 Richtige:\r\n\r\n3 Richtige:\r\n\r\n"
+                                "4 Richtige:\r\n\r\n5 Richtige:\r\n\r\n6 Richtige:"));
+
+        QCOMPARE(Form2->Label2->pos(), QPoint(128, 16));
+        QVERIFY(Form2->Label2->AutoSize());
+        QVERIFY(Form2->Label2->Caption().isEmpty());
+
+        QCOMPARE(Form2->Button1->geometry(), QRect(40, 248, 169, 25));
+        QCOMPARE(Form2->Button1->text(), QStringLiteral("Statistik und Konto zurücksetzen"));
+        QCOMPARE(tabOrder(Form2), QList<QWidget *>{Form2->Button1});
+
+        QCOMPARE(Form2->Label3->geometry(), QRect(16, 285, 120, 13));
+        QVERIFY(!Form2->Label3->Caption().isEmpty());
+        // The credit line is the only control with a hint, and hints never pop up.
+        QCOMPARE(Form2->Label3->statusTip(), AuthorHint);
+        for (QWidget *control : std::initializer_list<QWidget *>{Form2, Form2->Label1, Form2->Label2,
+                                                                 Form2->Label3, Form2->Button1}) {
+            QVERIFY(control->toolTip().isEmpty());
+            if (control != Form2->Label3)
+                QVERIFY(control->statusTip().isEmpty());
+        }
+
+        // In the window's font the designed texts fit their controls, unclipped.
+        for (QWidget *control : std::initializer_list<QWidget *>{Form2->Label1, Form2->Label3, Form2->Button1}) {
+            QVERIFY2(control->sizeHint().width() <= control->width(), qPrintable(control->objectName()));
+            QVERIFY2(control->sizeHint().height() <= control->height(), qPrintable(control->objectName()));
+        }
+
+        // Found by name like every designed control.
+        QCOMPARE(Form2->FindComponent(QStringLiteral("label2")), Form2->Label2);
+        QCOMPARE(Form2->FindComponent(QStringLiteral("BUTTON1")), Form2->Button1);
+    }
+
+    // Shown without a modal loop, the main window disabled meanwhile; closing hides the
+    // same object again, and the next showing leaves it where the player put it.
+    void openAndClose()
+    {
+        FormFixture fixture;
+        const QPointer<TForm2> created = Form2;
+
+        openStatistics();
+        QVERIFY(Form2->isVisible());
+        QVERIFY(!Form1->isEnabled());
+        QVERIFY(Form2->isEnabled());
+        QCOMPARE(Form2->Label2->Caption(), freshValues());
+        QCOMPARE(Form2->Label2->pos(), QPoint(128, 16));
+        QCOMPARE(Form2->Label2->size(), Form2->Label2->sizeHint());
+        QVERIFY(QTest::qWaitForWindowExposed(Form2));
+
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint offCentre = Form2->frameGeometry().center() - screen.center();
+        QVERIFY2(offCentre.manhattanLength() <= 2, "first showing is centred on the screen");
+
+        const QPoint moved = Form2->pos() + QPoint(-70, 45);
+        Form2->move(moved);
+        QCOMPARE(Form2->pos(), moved);
+
+        Form2->close();
+        QVERIFY(!Form2->isVisible());
+        QVERIFY(Form1->isEnabled());
+        QCOMPARE(Form2, created.data());
+
+        // A snapshot: rebuilt from the current values only when shown again.
+        Form1->Balance = -110;
+        QCOMPARE(Form2->Label2->Caption(), freshValues());
+        openStatistics();
+        QVERIFY(Form2->isVisible());
+        QVERIFY(!Form1->isEnabled());
+        QCOMPARE(Form2, created.data());
+        QCOMPARE(Form2->pos(), moved);
+        QCOMPARE(Form2->Label2->Caption(), entries({"-110 €", "0", "0", "0", "0", "0", "0", "0", "0"}));
+    }
+
+    void values_data()
+    {
+        QTest::addColumn<qint32>("balance");
+        QTest::addColumn<Counters>("counters");
+        QTest::addColumn<QChar>("separator");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("fresh start, no shares") << 1000 << Counters(8, 0) << QChar(',') << freshValues();
+        QTest::newRow("ten draws, comma")
+            << 900 << TenDraws << QChar(',')
+            << entries({"900 €", "60", "25 (41,6667 %)", "24 (40 %)", "11 (18,3333 %)",
+                        "0 (0 %)", "0 (0 %)", "0 (0 %)", "0 (0 %)"});
+        QTest::newRow("ten draws, full stop")
+            << 900 << TenDraws << QChar('.')
+            << entries({"900 €", "60", "25 (41.6667 %)", "24 (40 %)", "11 (18.3333 %)",
+                        "0 (0 %)", "0 (0 %)", "0 (0 %)", "0 (0 %)"});
+        QTest::newRow("counters near their limit")
+            << qint32(-2147483647 - 1) << Counters{4294967295u, 4294967294u, 0, 0, 0, 0, 0, 1} << QChar(',')
+            << entries({"-2147483648 €", "25769803770", "4294967294 (16,6667 %)", "0 (0 %)", "0 (0 %)",
+                        "0 (0 %)", "0 (0 %)", "0 (0 %)", "1 (0 %)"});
+        // Six fields a draw no longer fit in 32 bits; half of them is an exact 50 %.
+        QTest::newRow("fields beyond 32 bits")
+            << 2147483647 << Counters{715827883u, 2147483649u, 0, 0, 0, 0, 0, 2147483649u} << QChar(',')
+            << entries({"2147483647 €", "4294967298", "2147483649 (50 %)", "0 (0 %)", "0 (0 %)",
+                        "0 (0 %)", "0 (0 %)", "0 (0 %)", "2147483649 (50 %)"});
+    }
+    void values()
+    {
+        QFETCH(qint32, balance);
+        QFETCH(Counters, counters);
+        QFETCH(QChar, separator);
+        QFETCH(QString, expected);
+
+        FormFixture fixture;
+        SetDecimalSeparator(separator);
+        Form1->Balance = balance;
+        setCounters(counters);
+        openStatistics();
+        QCOMPARE(Form2->Label2->Caption(), expected);
+    }
+
+    void resetDeclined()
+    {
+        FormFixture fixture(&TenDrawsSave);
+        openStatistics();
+        const QString shown = Form2->Label2->Caption();
+
+        fixture.confirmAnswer = false;
+        Form2->Button1->click();
+
+        QCOMPARE(fixture.dialogs.size(), size_t(1));
+        QCOMPARE(fixture.dialogs[0].kind, DialogKind::Confirmation);
+        QCOMPARE(fixture.dialogs[0].caption, QStringLiteral("Bestätigung"));
+        QCOMPARE(fixture.dialogs[0].text, ResetQuestion);
+        QCOMPARE(Form1->Balance, 900);
+        QCOMPARE(counters(), TenDraws);
+        QCOMPARE(Form1->Edit1->text(), QStringLiteral("900 €"));
+        QCOMPARE(Form2->Label2->Caption(), shown);
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), TenDrawsSave);
+        QVERIFY(Form2->isVisible());
+        QVERIFY(!Form1->isEnabled());
+    }
+
+    void resetConfirmed()
+    {
+        FormFixture fixture(&TenDrawsSave);
+        openStatistics();
+        fixture.confirmAnswer = true;
+        Form2->Button1->click();
+
+        QCOMPARE(fixture.texts(DialogKind::Confirmation), QStringList{ResetQuestion});
+        QCOMPARE(fixture.texts(DialogKind::Error), QStringList());
+        QVERIFY2(!QFile::exists(QStringLiteral("Save.dat")), "erased, and not written again");
+        QCOMPARE(Form1->Balance, 1000);
+        QCOMPARE(counters(), Counters(8, 0));
+        QCOMPARE(Form1->Edit1->text(), QStringLiteral("1000 €"));
+        QCOMPARE(Form2->Label2->Caption(), freshValues());
+        QVERIFY(Form2->isVisible());
+        QVERIFY(!Form1->isEnabled());
+    }
+
+    void resetFails_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("error");
+        // Also what a second reset straight after the first finds.
+        QTest::newRow("no save file") << false << QStringLiteral("Datei nicht gefunden.");
+        QTest::newRow("read-only save file") << true << QStringLiteral("Dateizugriff verweigert.");
+    }
+    void resetFails()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(QString, error);
+
+        FormFixture fixture(&TenDrawsSave);
+        const QString name = QStringLiteral("Save.dat");
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        else
+            QVERIFY(QFile::remove(name));
+        openStatistics();
+        const QString shown = Form2->Label2->Caption();
+
+        fixture.confirmAnswer = true;
+        Form2->Button1->click();
+
+        QCOMPARE(fixture.texts(DialogKind::Confirmation), QStringList{ResetQuestion});
+        QCOMPARE(fixture.texts(DialogKind::Error), QStringList{error});
+        QCOMPARE(fixture.dialogs.back().caption, QStringLiteral("Kugra: 6 aus 49"));
+        QCOMPARE(Form1->Balance, 900);
+        QCOMPARE(counters(), TenDraws);
+        QCOMPARE(Form1->Edit1->text(), QStringLiteral("900 €"));
+        QCOMPARE(Form2->Label2->Caption(), shown);
+        QVERIFY(Form2->isVisible());
+        QVERIFY(!Form1->isEnabled());
+        if (readOnly)
+            QCOMPARE(readBytes(name), TenDrawsSave);
+    }
+
+    // The credit block lasts until the next start, whatever the balance becomes.
+    void resetKeepsCreditBlock()
+    {
+        const QByteArray deepInDebt = saveFile(-10001, {3, 18, 0, 0, 0, 0, 0, 0});
+        FormFixture fixture(&deepInDebt);
+        fixture.tickSixEverywhere();
+        Form1->Button1->click();
+        QVERIFY(Form1->CreditBlocked);
+        QCOMPARE(Form1->Statistics[GameStatistics::DrawsPlayed], 3u);
+
+        openStatistics();
+        fixture.confirmAnswer = true;
+        Form2->Button1->click();
+        QCOMPARE(Form1->Balance, 1000);
+        QVERIFY(Form1->CreditBlocked);
+        Form2->close();
+        QVERIFY(Form1->isEnabled());
+
+        Form1->Button1->click();
+        QVERIFY2(QFile::exists(QStringLiteral("Save.dat")), "the draw's handler ran and saved");
+        QCOMPARE(Form1->Statistics[GameStatistics::DrawsPlayed], 0u);
+        QCOMPARE(Form1->Balance, 1000);
+        QCOMPARE(fixture.texts(DialogKind::Error), QStringList());
+    }
+
+    // The process cannot change its own system locale, so this checks that the
+    // announcement of a change makes the program read the separator again.
+    void localeChangeRereadsSeparator()
+    {
+        FormFixture fixture;
+        const QString systemPoint = QLocale::system().decimalPoint();
+        const QChar expected = systemPoint.isEmpty() ? QChar(u'.') : systemPoint.front();
+
+        SetDecimalSeparator(u'x');
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(qApp, &change);
+        QCOMPARE(DecimalSeparator(), expected);
+
+        Form1->Balance = 900;
+        setCounters(TenDraws);
+        openStatistics();
+        QVERIFY2(Form2->Label2->Caption().contains(QStringLiteral("25 (41") + expected + QStringLiteral("6667 %)")),
+                 qPrintable(Form2->Label2->Caption()));
+    }
+
+    // The pointer is moved through the window system, straight to the statistics window:
+    // the offscreen platform has no stacking order and would give a move by cursor
+    // position (QTest::mouseMove on a widget) to the main window underneath.
+    void creditLineHint()
+    {
+        FormFixture fixture;
+        openStatistics();
+        QVERIFY(QTest::qWaitForWindowExposed(Form2));
+        QVERIFY(Form1->StatusBar1->SimpleText().isEmpty());
+        QWindow *window = Form2->windowHandle();
+        const auto pointAt = [](QWidget *control, QPoint inControl) { return control->mapTo(Form2, inControl); };
+
+        QTest::mouseMove(window, pointAt(Form2->Label3, Form2->Label3->rect().center()));
+        QCOMPARE(Form1->StatusBar1->SimpleText(), AuthorHint);
+        // Nothing else in the window has a hint, nor has the window itself.
+        QTest::mouseMove(window, pointAt(Form2->Label1, Form2->Label1->rect().center()));
+        QCOMPARE(Form1->StatusBar1->SimpleText(), QString());
+        QTest::mouseMove(window, pointAt(Form2->Label3, QPoint(3, 3)));
+        QCOMPARE(Form1->StatusBar1->SimpleText(), AuthorHint);
+        QTest::mouseMove(window, QPoint(5, Form2->height() - 3));
+        QCOMPARE(Form1->StatusBar1->SimpleText(), QString());
+    }
+
+    void mainWindowClose_data()
+    {
+        QTest::addColumn<bool>("saveFails");
+        QTest::newRow("saved") << false;
+        QTest::newRow("save fails") << true;
+    }
+    // The main window's close saves, and only a successful save closes the statistics too.
+    void mainWindowClose()
+    {
+        QFETCH(bool, saveFails);
+
+        FormFixture fixture;
+        if (saveFails)
+            QVERIFY(QDir().mkdir(QStringLiteral("Save.dat")));
+        openStatistics();
+        Form1->close();
+
+        QCOMPARE(fixture.texts(DialogKind::Error).size(), saveFails ? 1 : 0);
+        QCOMPARE(Form2->isVisible(), saveFails);
+        QCOMPARE(Form1->isEnabled(), !saveFails);
+        QCOMPARE(Application->Terminated(), !saveFails);
+        if (!saveFails)
+            QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFile(1000, Counters(8, 0)));
+    }
+
+private:
+    QChar m_separator;
+};
+
+QTEST_MAIN(TestStatisticsWindow)
+#include "test_statisticswindow.moc"
