@@ -86,6 +86,28 @@ public:
         return Form1->FindComponentAs<TGroupBox>(TForm1::gameFieldName(field));
     }
 
+    // The members of a set, all 256 possible ones considered.
+    static QList<int> members(const NumberSet &set)
+    {
+        QList<int> result;
+        for (int n = 0; n < NumberSet::MemberCount; ++n) {
+            if (set.contains(n))
+                result << n;
+        }
+        return result;
+    }
+
+    // The numbers whose boxes are ticked in a field.
+    static QList<int> tickedNumbers(int field)
+    {
+        QList<int> result;
+        for (int n = LowestNumber; n <= HighestNumber; ++n) {
+            if (numberBox(field, n)->Checked())
+                result << n;
+        }
+        return result;
+    }
+
     TemporaryWorkingDirectory workingDirectory;
     std::vector<DialogRequest> dialogs;
     std::function<void(const DialogRequest &)> onDialog;

@@ -22,6 +22,7 @@
 
 #include <QMouseEvent>
 #include <QTest>
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -48,6 +49,17 @@ struct HintedWindow {
     TLabel *label = new TLabel(&window);
     TStatusBar *statusBar = new TStatusBar(&window);
 };
+
+// Moves the pointer onto a point of the control through the window system.
+// QCursor::setPos does nothing when the pointer is there already, so it first
+// goes one pixel beside it, still over the same control.
+void movePointerOnto(QWidget *control, QPoint point = QPoint())
+{
+    if (point.isNull())
+        point = control->rect().center();
+    QTest::mouseMove(control, point + QPoint(1, 0));
+    QTest::mouseMove(control, point);
+}
 
 } // namespace
 
@@ -563,17 +575,17 @@ private slots:
     {
         FormFixture fixture;
         Form1->Button8->Click();
-        QTest::mouseMove(Form1->Button1);
-        QTest::mouseMove(Form1->Button6);
+        movePointerOnto(Form1->Button1);
+        movePointerOnto(Form1->Button6);
         QCOMPARE(Form1->StatusBar1->SimpleText(), QString());
         Form1->Button5->Click();
         const QString saved = QStringLiteral("Konto und Statistik erfolgreich gespeichert.");
         QCOMPARE(Form1->StatusBar1->SimpleText(), saved);
-        QTest::mouseMove(Form1->Button7);
-        QTest::mouseMove(Form1->Gauge1);
-        QTest::mouseMove(Form1->Label4);
+        movePointerOnto(Form1->Button7);
+        movePointerOnto(Form1->Gauge1);
+        movePointerOnto(Form1->Label4);
         QCOMPARE(Form1->StatusBar1->SimpleText(), saved);
-        QTest::mouseMove(FormFixture::numberBox(4, 1));
+        movePointerOnto(FormFixture::numberBox(4, 1));
         QCOMPARE(Form1->StatusBar1->SimpleText(), QStringLiteral("Hier können Sie Ihre Zahlen auswählen"));
     }
 
@@ -606,13 +618,13 @@ private slots:
         QVERIFY(target);
         // Start from a control with another hint, so that a move that reached
         // nothing would leave that text standing.
-        QTest::mouseMove(Form1->Button1);
+        movePointerOnto(Form1->Button1);
         QCOMPARE(Form1->StatusBar1->SimpleText(), QStringLiteral("Kugrazahlen werden gezogen und mit Ihrem Tipp verglichen"));
 
         // A point of the control that none of its children covers (a game field's frame).
         const QPoint point = control.startsWith(QLatin1String("GroupBox")) ? QPoint(5, target->height() - 5)
                                                                            : target->rect().center();
-        QTest::mouseMove(target, point);
+        movePointerOnto(target, point);
         QCOMPARE(Form1->StatusBar1->SimpleText(), hint);
     }
 

@@ -31,26 +31,6 @@ QList<int> sorted(QList<int> numbers)
     return numbers;
 }
 
-QList<int> members(const NumberSet &set)
-{
-    QList<int> result;
-    for (int n = 0; n < NumberSet::MemberCount; ++n) {
-        if (set.contains(n))
-            result << n;
-    }
-    return result;
-}
-
-QList<int> tickedNumbers(int field)
-{
-    QList<int> result;
-    for (int n = LowestNumber; n <= HighestNumber; ++n) {
-        if (FormFixture::numberBox(field, n)->Checked())
-            result << n;
-    }
-    return result;
-}
-
 void tick(int field, const QList<int> &numbers)
 {
     for (int n : numbers)
@@ -245,8 +225,8 @@ private slots:
 
         for (int g = 1; g <= FieldCount; ++g) {
             QCOMPARE(tickedInOrder[g], Pattern[g]);
-            QCOMPARE(members(Form1->Tips[g]), sorted(Pattern[g]));
-            QCOMPARE(tickedNumbers(g), sorted(Pattern[g]));
+            QCOMPARE(FormFixture::members(Form1->Tips[g]), sorted(Pattern[g]));
+            QCOMPARE(FormFixture::tickedNumbers(g), sorted(Pattern[g]));
         }
         QCOMPARE(Form1->NumberBox, Form1->FindComponentAs<TCheckBox>(QStringLiteral("C_6_5_4")));
         QVERIFY(fixture.dialogs.empty());
@@ -258,7 +238,7 @@ private slots:
         QTest::mouseClick(Form1->Label1, Qt::LeftButton);
         for (int g = 1; g <= FieldCount; ++g) {
             QCOMPARE(tickedInOrder[g], QList<int>());
-            QCOMPARE(members(Form1->Tips[g]), sorted(Pattern[g]));
+            QCOMPARE(FormFixture::members(Form1->Tips[g]), sorted(Pattern[g]));
         }
         QVERIFY(fixture.dialogs.empty());
 
@@ -313,8 +293,8 @@ private slots:
         QCOMPARE(fixture.texts(DialogKind::Message), QStringList(refused.size(), TooManyNumbers));
         for (int g = 1; g <= FieldCount; ++g) {
             const QList<int> wanted = g == field ? expected : sorted(Pattern[g]);
-            QCOMPARE(members(Form1->Tips[g]), wanted);
-            QCOMPARE(tickedNumbers(g), wanted);
+            QCOMPARE(FormFixture::members(Form1->Tips[g]), wanted);
+            QCOMPARE(FormFixture::tickedNumbers(g), wanted);
         }
     }
 
@@ -355,8 +335,8 @@ private slots:
         QCOMPARE(fixture.texts(DialogKind::Message), QStringList(expectedRefusals.size(), TooManyNumbers));
         QVERIFY(allTickedWhileOpen);
         for (int g = 1; g <= FieldCount; ++g) {
-            QCOMPARE(members(Form1->Tips[g]), (QList<int>{1, 2, 3, 4, 5, 6}));
-            QCOMPARE(tickedNumbers(g), (QList<int>{1, 2, 3, 4, 5, 6}));
+            QCOMPARE(FormFixture::members(Form1->Tips[g]), (QList<int>{1, 2, 3, 4, 5, 6}));
+            QCOMPARE(FormFixture::tickedNumbers(g), (QList<int>{1, 2, 3, 4, 5, 6}));
             QVERIFY(!FormFixture::gameField(g)->isEnabled());
         }
         QCOMPARE(Form1->Balance, balance);

@@ -6,8 +6,6 @@
 
 #include "formfixture.h"
 
-#include "platform/exceptions.h"
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDevice>
@@ -16,15 +14,13 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <sys/stat.h>
-
 namespace {
 
 const QString SavedMessage = QStringLiteral("Konto und Statistik erfolgreich gespeichert.");
 const QString FieldHint = QStringLiteral("Hier können Sie Ihre Zahlen auswählen");
 const QString TooManyNumbers = QStringLiteral("Sie können maximal 6 Zahlen pro Spiel auswählen.");
 
-// Nine CR LF lines: the starting state is the spec's 30-byte example.
+// Nine CR LF lines: the starting state is 30 bytes.
 QByteArray saveFileBytes(qint32 balance, const QList<quint32> &counters)
 {
     QByteArray bytes = QByteArray::number(balance) + "\r\n";
@@ -57,10 +53,11 @@ QList<TCheckBox *> allNumberBoxes()
     return boxes;
 }
 
-// Turns a file's write permission bits off, so that every save refuses it.
-void writeProtect(const QString &name)
+// Turns a file's write permission bits off (mode 0444), so that every save refuses
+// it; the layer checks the bits itself, so this holds for root too.
+bool writeProtect(const QString &name)
 {
-    QVERIFY(QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    return QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }
 
 // Ends the program's windows and starts them again in the same working directory,
@@ -242,6 +239,8 @@ private slots:
             Form1->Button8->Click();
         Form1->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
+        // The first control in the tab order has the focus when the window is first shown.
+        QCOMPARE(QApplication::focusWidget(), Form1->Button1);
 
         QStringList expected{QStringLiteral("Button1"), QStringLiteral("Button2"), QStringLiteral("Button3"),
                              QStringLiteral("Button4"), QStringLiteral("CheckBox1")};
@@ -412,7 +411,7 @@ private slots:
         if (isProtected) {
             // A write-protected file loads normally.
             fixture = std::make_unique<FormFixture>(&example, false);
-            writeProtect(QStringLiteral("Save.dat"));
+            QVERIFY(writeProtect(QStringLiteral("Save.dat")));
         } else {
             fixture = std::make_unique<FormFixture>(nullptr, false);
             QVERIFY(QDir().mkdir(QStringLiteral("Save.dat")));

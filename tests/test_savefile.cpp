@@ -6,11 +6,11 @@
 #include "platform/textfile.h"
 #include "testsupport.h"
 
+#include "countersfixture.h"
+
 #include <QTest>
 
 namespace {
-
-using Counters = QList<quint32>;
 
 const QByteArray CrLf = "\r\n";
 
@@ -20,15 +20,6 @@ QByteArray lines(const QList<QByteArray> &texts, const QByteArray &lineEnd = CrL
     for (const QByteArray &text : texts)
         bytes += text + lineEnd;
     return bytes;
-}
-
-GameStatistics statisticsOf(const Counters &counters)
-{
-    Q_ASSERT(counters.size() == GameStatistics::CounterCount);
-    GameStatistics statistics;
-    for (int index = 1; index <= GameStatistics::CounterCount; ++index)
-        statistics[index] = counters[index - 1];
-    return statistics;
 }
 
 Counters countersOf(const GameStatistics &statistics)

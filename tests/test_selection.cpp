@@ -8,33 +8,13 @@ namespace {
 
 const QString TooManyNumbers = QStringLiteral("Sie können maximal 6 Zahlen pro Spiel auswählen.");
 
-QList<int> members(const NumberSet &set)
-{
-    QList<int> result;
-    for (int n = 0; n < NumberSet::MemberCount; ++n) {
-        if (set.contains(n))
-            result << n;
-    }
-    return result;
-}
-
-QList<int> tickedNumbers(int field)
-{
-    QList<int> result;
-    for (int n = LowestNumber; n <= HighestNumber; ++n) {
-        if (FormFixture::numberBox(field, n)->Checked())
-            result << n;
-    }
-    return result;
-}
-
 // Empty when every field's set holds exactly the numbers of its ticked boxes
 // (no member outside 1..49 either) and no more than six of them.
 QString tipsMismatch()
 {
     for (int g = 1; g <= FieldCount; ++g) {
-        const QList<int> ticked = tickedNumbers(g);
-        const QList<int> tips = members(Form1->Tips[g]);
+        const QList<int> ticked = FormFixture::tickedNumbers(g);
+        const QList<int> tips = FormFixture::members(Form1->Tips[g]);
         if (tips != ticked || ticked.size() > NumbersPerField) {
             QStringList a, b;
             for (int n : ticked)
@@ -82,7 +62,7 @@ private slots:
 
         for (int n : {3, 17, 25, 31, 44, 49})
             QTest::mouseClick(FormFixture::numberBox(1, n), Qt::LeftButton);
-        QCOMPARE(members(Form1->Tips[1]), (QList<int>{3, 17, 25, 31, 44, 49}));
+        QCOMPARE(FormFixture::members(Form1->Tips[1]), (QList<int>{3, 17, 25, 31, 44, 49}));
         QVERIFY(fixture.dialogs.empty());
         QCOMPARE(Form1->Label5->Caption(), QString());
 
@@ -91,13 +71,13 @@ private slots:
         QList<int> tipsWhileOpen;
         fixture.onDialog = [&](const DialogRequest &) {
             tickedWhileOpen = refused->Checked();
-            tipsWhileOpen = members(Form1->Tips[1]);
+            tipsWhileOpen = FormFixture::members(Form1->Tips[1]);
         };
         QTest::mouseClick(refused, Qt::LeftButton);
         fixture.onDialog = nullptr;
 
         QVERIFY(!refused->Checked());
-        QCOMPARE(members(Form1->Tips[1]), (QList<int>{3, 17, 25, 31, 44, 49}));
+        QCOMPARE(FormFixture::members(Form1->Tips[1]), (QList<int>{3, 17, 25, 31, 44, 49}));
         if (messageBox) {
             QCOMPARE(fixture.texts(DialogKind::Message), QStringList{TooManyNumbers});
             QCOMPARE(fixture.dialogs.front().caption, QStringLiteral("Kugra: 6 aus 49"));
@@ -114,7 +94,7 @@ private slots:
         QTest::mouseClick(FormFixture::numberBox(1, 25), Qt::LeftButton);
         QTest::mouseClick(refused, Qt::LeftButton);
         QVERIFY(refused->Checked());
-        QCOMPARE(members(Form1->Tips[1]), (QList<int>{3, 8, 17, 31, 44, 49}));
+        QCOMPARE(FormFixture::members(Form1->Tips[1]), (QList<int>{3, 8, 17, 31, 44, 49}));
         QVERIFY(fixture.dialogs.empty());
         QCOMPARE(tipsMismatch(), QString());
     }
@@ -128,8 +108,8 @@ private slots:
         tick(2, {1, 2, 3, 4, 5, 6});
         tick(6, {7, 8, 9, 10, 11, 12});
         QVERIFY(fixture.dialogs.empty());
-        QCOMPARE(members(Form1->Tips[2]), (QList<int>{1, 2, 3, 4, 5, 6}));
-        QCOMPARE(members(Form1->Tips[6]), (QList<int>{7, 8, 9, 10, 11, 12}));
+        QCOMPARE(FormFixture::members(Form1->Tips[2]), (QList<int>{1, 2, 3, 4, 5, 6}));
+        QCOMPARE(FormFixture::members(Form1->Tips[6]), (QList<int>{7, 8, 9, 10, 11, 12}));
 
         tick(2, {7});
         QCOMPARE(fixture.texts(DialogKind::Message), QStringList{TooManyNumbers});
@@ -281,8 +261,8 @@ private slots:
 
         for (int g = 1; g <= FieldCount; ++g) {
             QVERIFY(FormFixture::gameField(g)->isEnabled());
-            QCOMPARE(tickedNumbers(g), QList<int>());
-            QCOMPARE(members(Form1->Tips[g]), QList<int>());
+            QCOMPARE(FormFixture::tickedNumbers(g), QList<int>());
+            QCOMPARE(FormFixture::members(Form1->Tips[g]), QList<int>());
         }
         QCOMPARE(Form1->Label2->Caption(), QStringLiteral("Gezogene Zahlen:"));
         QCOMPARE(Form1->Label3->Caption(), QStringLiteral("Sie haben folgende Ergebnisse erzielt:\r"));
@@ -300,7 +280,7 @@ private slots:
 
         // The fields take the player's ticks again.
         QTest::mouseClick(FormFixture::numberBox(3, 20), Qt::LeftButton);
-        QCOMPARE(members(Form1->Tips[3]), QList<int>{20});
+        QCOMPARE(FormFixture::members(Form1->Tips[3]), QList<int>{20});
     }
 };
 

@@ -4,20 +4,11 @@
 #include "game/statisticstext.h"
 #include "platform/floattext.h"
 
+#include "countersfixture.h"
+
 #include <QTest>
 
 namespace {
-
-using Counters = QList<quint32>;
-
-GameStatistics statisticsOf(const Counters &counters)
-{
-    Q_ASSERT(counters.size() == GameStatistics::CounterCount);
-    GameStatistics statistics;
-    for (int index = 1; index <= GameStatistics::CounterCount; ++index)
-        statistics[index] = counters[index - 1];
-    return statistics;
-}
 
 // Each entry stands on its own line and is followed by an empty one: two CRs, no LF.
 QString entries(const QStringList &texts)
