@@ -3,6 +3,7 @@
 #include "Unit1.h"
 
 #include "Unit2.h"
+#include "windowlook.h"
 #include "game/money.h"
 #include "game/savefile.h"
 #include "platform/application.h"
@@ -16,19 +17,8 @@ TForm1 *Form1 = nullptr;
 
 namespace {
 
-// The window's blue, and a narrow sans standing in for the small bitmap font
-// the layout was drawn for: wider fonts clip the two-digit number boxes.
-const QColor WindowColour(0, 82, 164);
-const QString WindowFontFamily = QStringLiteral("Liberation Sans Narrow");
 constexpr int WindowFontPixels = 12;
 constexpr int SmallFontPixels = 11;
-
-QFont windowFont(int pixels)
-{
-    QFont font(WindowFontFamily);
-    font.setPixelSize(pixels);
-    return font;
-}
 
 // Game field g sits in one of two rows of three; its 7 × 7 boxes run
 // column by column, 35 pixels apart across and 20 down.
@@ -70,24 +60,20 @@ void TForm1::buildFromDesign()
 
 void TForm1::applyLook()
 {
-    setFont(windowFont(WindowFontPixels));
-    QPalette windowPalette = palette();
-    windowPalette.setColor(QPalette::Window, WindowColour);
-    setPalette(windowPalette);
-    setAutoFillBackground(true);
+    WindowLook::apply(this, WindowFontPixels);
 
     QPalette red = Label5->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label5->setPalette(red);
-    Label5->setFont(windowFont(SmallFontPixels));
-    Edit3->setFont(windowFont(SmallFontPixels));
+    Label5->setFont(WindowLook::font(SmallFontPixels));
+    Edit3->setFont(WindowLook::font(SmallFontPixels));
 
     // The bonus field is drawn in the window's colour, text and all, so nobody sees it.
     QPalette hidden = Edit2->palette();
     for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text, QPalette::Window, QPalette::Highlight, QPalette::HighlightedText})
-        hidden.setColor(role, WindowColour);
+        hidden.setColor(role, WindowLook::Colour);
     Edit2->setPalette(hidden);
-    Edit2->setFont(windowFont(SmallFontPixels));
+    Edit2->setFont(WindowLook::font(SmallFontPixels));
 }
 
 QString TForm1::gameFieldName(int field)

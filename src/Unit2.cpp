@@ -3,6 +3,7 @@
 #include "Unit2.h"
 
 #include "Unit1.h"
+#include "windowlook.h"
 #include "game/money.h"
 #include "game/savefile.h"
 #include "platform/dialogs.h"
@@ -11,8 +12,6 @@
 TForm2 *Form2 = nullptr;
 
 namespace {
-const QColor WindowColour(0, 82, 164);
-const QString WindowFontFamily = QStringLiteral("Liberation Sans Narrow");
 constexpr int WindowFontPixels = 11;
 constexpr int ClientWidth = 237, ClientHeight = 309;
 
@@ -32,13 +31,7 @@ void TForm2::buildFromDesign()
     restoreDesignLineBreaks();
     registerDesignComponents();
 
-    QFont font(WindowFontFamily);
-    font.setPixelSize(WindowFontPixels);
-    setFont(font);
-    QPalette windowPalette = palette();
-    windowPalette.setColor(QPalette::Window, WindowColour);
-    setPalette(windowPalette);
-    setAutoFillBackground(true);
+    WindowLook::apply(this, WindowFontPixels);
     // A single border: the window cannot be resized.
     setFixedSize(ClientWidth, ClientHeight);
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The main window's start-up, its controls and game fields, the load and
-// save around it, its close and the notice routing (Parts 1.1 and 2.1).
+// save around it, its close and the notice routing.
 
 #include "formfixture.h"
 
