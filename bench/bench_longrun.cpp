@@ -59,6 +59,7 @@ qint32 playBareLoop(qint64 plays, qint32 balance, const PreparedTips &tips, Play
     return balance;
 }
 
+// Medians over the repetitions, filled in by the reporter.
 double g_bareRate = 0;
 double g_realRate = 0;
 std::vector<double> g_latenciesMs;
@@ -75,7 +76,6 @@ void BM_BareLoop(benchmark::State &state)
         benchmark::DoNotOptimize(balance);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    g_bareRate = double(state.iterations() * state.range(0));
 }
 
 // Stands in for the window system: posts an event at random moments from
@@ -134,11 +134,10 @@ void BM_RealRun(benchmark::State &state)
     Form1->show();
     QCoreApplication::processEvents();
     Form1->Label1->OnClick(Form1->Label1);   // the credit-label pattern fills all six fields
-    if (qEnvironmentVariableIsEmpty("BENCH_HIDE_PANEL")) Form1->Button8->Click();
+    Form1->Button8->Click();   // the panel and its progress bar are on show, as in play
     Form1->Edit3->setText(QString::number(RealRunPlays));
 
     LatencyProbe probe;
-    g_latenciesMs.clear();
     for (auto _ : state) {
         Form1->Balance = RichBalance;
         probe.start();
@@ -146,15 +145,16 @@ void BM_RealRun(benchmark::State &state)
         probe.stop();
     }
     state.SetItemsProcessed(state.iterations() * RealRunPlays);
-    g_realRate = double(state.iterations() * RealRunPlays);
 
     Application->DestroyForms();
     setDialogResponder(nullptr);
     QDir::setCurrent(previous);
 }
 
-BENCHMARK(BM_BareLoop)->Arg(RealRunPlays)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_RealRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+// Repeated, and compared by their medians: the machines this runs on are shared.
+constexpr int Repetitions = 7;
+BENCHMARK(BM_BareLoop)->Arg(RealRunPlays)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(Repetitions);
+BENCHMARK(BM_RealRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(Repetitions);
 
 double percentile(std::vector<double> values, double fraction)
 {
@@ -185,16 +185,17 @@ int main(int argc, char **argv)
     Application->Title = QStringLiteral("Kugra: 6 aus 49");
 
     benchmark::Initialize(&argc, argv);
-    // Rates are recorded per benchmark run; measure, then turn totals into per-second figures.
-    struct RateReporter : benchmark::ConsoleReporter {
+    struct MedianReporter : benchmark::ConsoleReporter {
         void ReportRuns(const std::vector<Run> &runs) override
         {
             for (const Run &run : runs) {
-                const double seconds = run.real_accumulated_time;
+                if (run.aggregate_name != "median")
+                    continue;
+                const double rate = run.counters.at("items_per_second");
                 if (run.run_name.function_name == "BM_BareLoop")
-                    g_bareRate /= seconds;
+                    g_bareRate = rate;
                 else if (run.run_name.function_name == "BM_RealRun")
-                    g_realRate /= seconds;
+                    g_realRate = rate;
             }
             ConsoleReporter::ReportRuns(runs);
         }
@@ -202,7 +203,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nbare play loop:    %.1f million plays/s\n", g_bareRate / 1e6);
+    std::printf("\nmedians of %d repetitions on %u cores\n", Repetitions, std::thread::hardware_concurrency());
+    std::printf("bare play loop:    %.1f million plays/s\n", g_bareRate / 1e6);
     std::printf("real run (window): %.1f million plays/s\n", g_realRate / 1e6);
     if (g_bareRate > 0)
         std::printf("ratio real/bare:   %.3f (goal at least 0.8)\n", g_realRate / g_bareRate);
