@@ -42,11 +42,11 @@ private slots:
         QTest::newRow("15 significant digits") << 123456789012.3456L << "123456789012.346" << "123456789012,346";
         QTest::newRow("rounds up to a whole") << 0.9999999999999999L << "1" << "1";
         QTest::newRow("largest fixed") << 999999999999999.0L << "999999999999999" << "999999999999999";
-        QTest::newRow("rounds into exponent") << 999999999999999.9L << "1E+15" << "1E+15";
-        QTest::newRow("large") << 1.5e20L << "1.5E+20" << "1,5E+20";
-        QTest::newRow("below fixed range") << 0.00001L << "1E-05" << "1E-05";
-        QTest::newRow("small with fraction") << -1.25e-7L << "-1.25E-07" << "-1,25E-07";
-        QTest::newRow("three-digit exponent") << 1e300L << "1E+300" << "1E+300";
+        QTest::newRow("rounds into exponent") << 999999999999999.9L << "1E15" << "1E15";
+        QTest::newRow("large") << 1.5e20L << "1.5E20" << "1,5E20";
+        QTest::newRow("below fixed range") << 0.00001L << "1E-5" << "1E-5";
+        QTest::newRow("small with fraction") << -1.25e-7L << "-1.25E-7" << "-1,25E-7";
+        QTest::newRow("three-digit exponent") << 1e300L << "1E300" << "1E300";
     }
     void generalFormat()
     {

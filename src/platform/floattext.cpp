@@ -61,8 +61,8 @@ QString FloatToStr(long double value)
         result.append(digits.front());
         if (digits.size() > 1)
             result.append(g_decimalSeparator).append(QStringView(digits).sliced(1));
-        result.append(u'E').append(exponent < 0 ? u'-' : u'+')
-            .append(QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QChar(u'0')));
+        // The exponent is written plainly: a sign only when negative, no padding.
+        result.append(u'E').append(QString::number(exponent));
     }
     return result;
 }

@@ -7,7 +7,7 @@
 
 // General format: the value rounded to 15 significant digits, without trailing zeros,
 // and with the decimal separator only when a fraction remains. Fixed-point while the
-// decimal exponent lies in -4..14 (so 0.0001 is "0.0001"), else like "1.5E+20".
+// decimal exponent lies in -4..14 (so 0.0001 is "0.0001"), else like "1.5E20" or "1E-5".
 QString FloatToStr(long double value);
 
 // The user's regional decimal separator that FloatToStr writes; '.' until read.
