@@ -57,6 +57,20 @@ void paste(const QString &text)
     Form1->Edit2->paste();
 }
 
+// Records, while each notice is open, the box it refuses and whether that box
+// is still shown ticked.
+struct RefusalRecorder {
+    explicit RefusalRecorder(FormFixture &fixture)
+    {
+        fixture.onDialog = [this](const DialogRequest &) {
+            refused << Form1->NumberBox->Tag();
+            allTickedWhileOpen = allTickedWhileOpen && Form1->NumberBox->Checked();
+        };
+    }
+    QList<int> refused;
+    bool allTickedWhileOpen = true;
+};
+
 } // namespace
 
 class TestExtras : public QObject {
@@ -279,17 +293,12 @@ private slots:
         FormFixture fixture;
         tick(field, held);
         Form1->CheckBox1->setChecked(true);
-        QList<int> refusedWhileOpen;
-        bool allTickedWhileOpen = true;
-        fixture.onDialog = [&](const DialogRequest &) {
-            refusedWhileOpen << Form1->NumberBox->Tag();
-            allTickedWhileOpen = allTickedWhileOpen && Form1->NumberBox->Checked();
-        };
+        RefusalRecorder recorder(fixture);
 
         QTest::mouseClick(Form1->Label1, Qt::LeftButton);
 
-        QCOMPARE(refusedWhileOpen, refused);
-        QVERIFY(allTickedWhileOpen);
+        QCOMPARE(recorder.refused, refused);
+        QVERIFY(recorder.allTickedWhileOpen);
         QCOMPARE(fixture.texts(DialogKind::Message), QStringList(refused.size(), TooManyNumbers));
         for (int g = 1; g <= FieldCount; ++g) {
             const QList<int> wanted = g == field ? expected : sorted(Pattern[g]);
@@ -315,12 +324,7 @@ private slots:
         Form1->CheckBox1->setChecked(true);
         Form1->StatusBar1->setSimpleText(QStringLiteral("untouched"));
         fixture.dialogs.clear();
-        QList<int> refusedWhileOpen;
-        bool allTickedWhileOpen = true;
-        fixture.onDialog = [&](const DialogRequest &) {
-            refusedWhileOpen << Form1->NumberBox->Tag();
-            allTickedWhileOpen = allTickedWhileOpen && Form1->NumberBox->Checked();
-        };
+        RefusalRecorder recorder(fixture);
 
         QTest::mouseClick(Form1->Label1, Qt::LeftButton);
 
@@ -331,9 +335,9 @@ private slots:
                     expectedRefusals << n;
             }
         }
-        QCOMPARE(refusedWhileOpen, expectedRefusals);
+        QCOMPARE(recorder.refused, expectedRefusals);
         QCOMPARE(fixture.texts(DialogKind::Message), QStringList(expectedRefusals.size(), TooManyNumbers));
-        QVERIFY(allTickedWhileOpen);
+        QVERIFY(recorder.allTickedWhileOpen);
         for (int g = 1; g <= FieldCount; ++g) {
             QCOMPARE(FormFixture::members(Form1->Tips[g]), (QList<int>{1, 2, 3, 4, 5, 6}));
             QCOMPARE(FormFixture::tickedNumbers(g), (QList<int>{1, 2, 3, 4, 5, 6}));
