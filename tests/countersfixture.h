@@ -4,6 +4,7 @@
 
 #include "game/statistics.h"
 
+#include <QByteArray>
 #include <QList>
 
 // The eight counters as a list in save-file order, for readable test tables.
@@ -16,4 +17,21 @@ inline GameStatistics statisticsOf(const Counters &counters)
     for (int index = 1; index <= GameStatistics::CounterCount; ++index)
         statistics[index] = counters[index - 1];
     return statistics;
+}
+
+inline Counters countersOf(const GameStatistics &statistics)
+{
+    Counters counters;
+    for (int index = 1; index <= GameStatistics::CounterCount; ++index)
+        counters << statistics[index];
+    return counters;
+}
+
+// The bytes of a save file: the balance, then the counters, each line ending CR LF.
+inline QByteArray saveFileBytes(qint32 balance, const Counters &counters = Counters(GameStatistics::CounterCount, 0))
+{
+    QByteArray bytes = QByteArray::number(balance) + "\r\n";
+    for (const quint32 counter : counters)
+        bytes += QByteArray::number(counter) + "\r\n";
+    return bytes;
 }

@@ -42,14 +42,6 @@ QString display(qint32 balance)
     return IntToStr(balance) + QStringLiteral(" €");
 }
 
-QByteArray saveFile(qint32 balance)
-{
-    QByteArray bytes = QByteArray::number(balance) + "\r\n";
-    for (int i = 0; i < GameStatistics::CounterCount; ++i)
-        bytes += "0\r\n";
-    return bytes;
-}
-
 // Pastes as the player would, through the clipboard.
 void paste(const QString &text)
 {
@@ -183,7 +175,7 @@ private slots:
     // The bonus raises the balance but leaves the credit block, and saves nothing.
     void bonusWhileCreditBlocked()
     {
-        const QByteArray saved = saveFile(-10001);
+        const QByteArray saved = saveFileBytes(-10001);
         FormFixture fixture(&saved);
         fixture.tickSixEverywhere();
         Form1->Button1->click();
@@ -201,7 +193,7 @@ private slots:
         QCOMPARE(Form1->Label5->Caption(), QString());
         QCOMPARE(Form1->Statistics[GameStatistics::DrawsPlayed], 0u);
         QCOMPARE(Form1->Balance, 89999);
-        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFile(89999));
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(89999));
     }
 
     // Repeated bonuses stop at the highest balance instead of wrapping to a debt.

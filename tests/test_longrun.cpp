@@ -66,14 +66,6 @@ void duringPump(int pump, std::function<void()> action)
     timer->start(0);
 }
 
-QByteArray saveFileOf(qint32 balance, const GameStatistics &statistics)
-{
-    QByteArray bytes = QByteArray::number(balance) + "\r\n";
-    for (int i = 1; i <= 8; ++i)
-        bytes += QByteArray::number(statistics[i]) + "\r\n";
-    return bytes;
-}
-
 } // namespace
 
 class TestLongRun : public QObject {
@@ -111,7 +103,7 @@ private slots:
         for (int g = 1; g <= FieldCount; ++g)
             QVERIFY(FormFixture::gameField(g)->isEnabled());
         QCOMPARE(Form1->Edit1->text(), IntToStr(Form1->Balance) + QStringLiteral(" €"));
-        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileOf(Form1->Balance, Form1->Statistics));
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(Form1->Balance, countersOf(Form1->Statistics)));
         QVERIFY(fixture.dialogs.empty());
     }
 
@@ -141,7 +133,7 @@ private slots:
         QCOMPARE(Form1->Label5->Caption(), CreditRefused);
         QVERIFY(Form1->CreditBlocked);
         QCOMPARE(Form1->Edit1->text(), IntToStr(end) + QStringLiteral(" €"));
-        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileOf(end, Form1->Statistics));
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(end, countersOf(Form1->Statistics)));
     }
 
     void nothingToPlayStillRunsTheClosingSteps_data()
@@ -178,7 +170,7 @@ private slots:
         QCOMPARE(Form1->Edit1->text(), IntToStr(balance) + QStringLiteral(" €"));
         QCOMPARE(Form1->Label5->Caption(), notice);
         QVERIFY(Form1->Button6->isEnabled());
-        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileOf(balance, Form1->Statistics));
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(balance, countersOf(Form1->Statistics)));
     }
 
     void unreadableCountEndsTheRunWithoutClosingSteps_data()
@@ -418,7 +410,7 @@ private slots:
         QVERIFY(Form1->Statistics[1] < 100000u);
         QCOMPARE(Form1->Statistics, savedByTheClose);
         QVERIFY(Form1->isVisible());
-        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileOf(Form1->Balance, Form1->Statistics));
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(Form1->Balance, countersOf(Form1->Statistics)));
     }
 
     void closeBoxDuringTheRunLetsItFinish()
@@ -437,7 +429,7 @@ private slots:
         Form1->Button6->click();
 
         QCOMPARE(Form1->Statistics[1], 3000u);
-        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileOf(Form1->Balance, Form1->Statistics));
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(Form1->Balance, countersOf(Form1->Statistics)));
     }
 };
 

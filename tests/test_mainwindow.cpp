@@ -20,24 +20,7 @@ const QString SavedMessage = QStringLiteral("Konto und Statistik erfolgreich ges
 const QString FieldHint = QStringLiteral("Hier können Sie Ihre Zahlen auswählen");
 const QString TooManyNumbers = QStringLiteral("Sie können maximal 6 Zahlen pro Spiel auswählen.");
 
-// Nine CR LF lines: the starting state is 30 bytes.
-QByteArray saveFileBytes(qint32 balance, const QList<quint32> &counters)
-{
-    QByteArray bytes = QByteArray::number(balance) + "\r\n";
-    for (quint32 counter : counters)
-        bytes += QByteArray::number(counter) + "\r\n";
-    return bytes;
-}
-
 const QByteArray StartingFile = saveFileBytes(1000, {0, 0, 0, 0, 0, 0, 0, 0});
-
-QList<quint32> countersOf(const GameStatistics &statistics)
-{
-    QList<quint32> counters;
-    for (int i = 1; i <= GameStatistics::CounterCount; ++i)
-        counters << statistics[i];
-    return counters;
-}
 
 QList<TCheckBox *> allNumberBoxes()
 {

@@ -22,14 +22,6 @@ QByteArray lines(const QList<QByteArray> &texts, const QByteArray &lineEnd = CrL
     return bytes;
 }
 
-Counters countersOf(const GameStatistics &statistics)
-{
-    Counters counters;
-    for (int index = 1; index <= GameStatistics::CounterCount; ++index)
-        counters << statistics[index];
-    return counters;
-}
-
 // What the main window does at start-up: starting values, then the load on top of them.
 struct Loaded {
     qint32 balance = StartingBalance;

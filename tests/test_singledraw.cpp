@@ -9,7 +9,7 @@
 
 namespace {
 
-using Counters = std::array<quint32, GameStatistics::CounterCount>;
+using CounterArray = std::array<quint32, GameStatistics::CounterCount>;
 
 const QString DrawnHeader = QStringLiteral("Gezogene Zahlen:");
 const QString ResultsHeader = QStringLiteral("Sie haben folgende Ergebnisse erzielt: \r");
@@ -22,12 +22,10 @@ const std::vector<quint32> NoHits{43, 44, 45, 46, 47, 48};
 // ... and for 1..6 in order, six hits for tips of 1..6.
 const std::vector<quint32> SixHits{0, 1, 2, 3, 4, 5};
 
-QByteArray saveFile(qint32 balance, const Counters &counters = {})
+// Counters left out of the braces are 0.
+QByteArray saveFile(qint32 balance, const CounterArray &counters = {})
 {
-    QByteArray bytes = QByteArray::number(balance) + "\r\n";
-    for (quint32 counter : counters)
-        bytes += QByteArray::number(counter) + "\r\n";
-    return bytes;
+    return saveFileBytes(balance, Counters(counters.begin(), counters.end()));
 }
 
 QString countersText(const GameStatistics &statistics)
@@ -38,7 +36,7 @@ QString countersText(const GameStatistics &statistics)
     return parts.join(u' ');
 }
 
-QString countersText(const Counters &counters)
+QString countersText(const CounterArray &counters)
 {
     QStringList parts;
     for (quint32 counter : counters)
@@ -68,7 +66,7 @@ bool allFieldsEnabled(bool enabled)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Counters)
+Q_DECLARE_METATYPE(CounterArray)
 
 class TestSingleDraw : public QObject {
     Q_OBJECT
@@ -138,7 +136,7 @@ private slots:
         QFETCH(QString, label5);
         QFETCH(QStringList, notices);
         QFETCH(bool, blocked);
-        const Counters counters{3, 4, 4, 4, 3, 2, 1, 0};
+        const CounterArray counters{3, 4, 4, 4, 3, 2, 1, 0};
         const QByteArray saved = saveFile(balance, counters);
         FormFixture fixture(&saved);
         if (ticks > 0)
@@ -311,24 +309,24 @@ private slots:
     void saturation_data()
     {
         QTest::addColumn<qint32>("balance");
-        QTest::addColumn<Counters>("counters");
+        QTest::addColumn<CounterArray>("counters");
         QTest::addColumn<qint32>("expectedBalance");
-        QTest::addColumn<Counters>("expectedCounters");
+        QTest::addColumn<CounterArray>("expectedCounters");
         constexpr qint32 top = std::numeric_limits<qint32>::max();
         constexpr quint32 full = std::numeric_limits<quint32>::max();
-        QTest::newRow("balance at the top") << top << Counters{} << top << Counters{1, 0, 0, 0, 0, 0, 0, 6};
-        QTest::newRow("balance near the top") << top - 5000000 << Counters{} << top << Counters{1, 0, 0, 0, 0, 0, 0, 6};
-        QTest::newRow("counters at the top") << 1000 << Counters{full, 0, 0, 0, 0, 0, 0, full} << 1000 - 10 + 6000000
-                                             << Counters{full, 0, 0, 0, 0, 0, 0, full};
+        QTest::newRow("balance at the top") << top << CounterArray{} << top << CounterArray{1, 0, 0, 0, 0, 0, 0, 6};
+        QTest::newRow("balance near the top") << top - 5000000 << CounterArray{} << top << CounterArray{1, 0, 0, 0, 0, 0, 0, 6};
+        QTest::newRow("counters at the top") << 1000 << CounterArray{full, 0, 0, 0, 0, 0, 0, full} << 1000 - 10 + 6000000
+                                             << CounterArray{full, 0, 0, 0, 0, 0, 0, full};
         QTest::newRow("counter three below the top")
-            << 1000 << Counters{5, 0, 0, 0, 0, 0, 0, full - 3} << 1000 - 10 + 6000000 << Counters{6, 0, 0, 0, 0, 0, 0, full};
+            << 1000 << CounterArray{5, 0, 0, 0, 0, 0, 0, full - 3} << 1000 - 10 + 6000000 << CounterArray{6, 0, 0, 0, 0, 0, 0, full};
     }
     void saturation()
     {
         QFETCH(qint32, balance);
-        QFETCH(Counters, counters);
+        QFETCH(CounterArray, counters);
         QFETCH(qint32, expectedBalance);
-        QFETCH(Counters, expectedCounters);
+        QFETCH(CounterArray, expectedCounters);
         const QByteArray saved = saveFile(balance, counters);
         FormFixture fixture(&saved);
         fixture.tickSixEverywhere();

@@ -35,25 +35,16 @@ private:
     std::array<quint64, HighestNumber + 1> m_fieldsHolding{};
 };
 
-// What a stretch of plays adds to the statistics. The counters only ever
-// count up, so adding the stretch in one go saturates just as counting each
-// play would.
+// What a stretch of plays adds to the statistics, handed over in one go.
 struct PlayTally {
     quint64 plays = 0;
     std::array<quint64, NumbersDrawn + 1> fieldsWithHits{};
 
     void addTo(GameStatistics &statistics) const
     {
-        addSaturating(statistics[GameStatistics::DrawsPlayed], plays);
+        saturatingAddCount(statistics[GameStatistics::DrawsPlayed], plays);
         for (int h = 0; h <= NumbersDrawn; ++h)
-            addSaturating(statistics[GameStatistics::fieldsWithHits(h)], fieldsWithHits[h]);
-    }
-
-private:
-    static void addSaturating(quint32 &counter, quint64 amount)
-    {
-        const quint64 sum = counter + amount;
-        counter = sum > 0xFFFFFFFFu ? 0xFFFFFFFFu : quint32(sum);
+            saturatingAddCount(statistics[GameStatistics::fieldsWithHits(h)], fieldsWithHits[h]);
     }
 };
 

@@ -39,6 +39,14 @@ constexpr void saturatingIncrement(quint32 &counter)
         ++counter;
 }
 
+// Adds a whole stretch of counts at once; counts only go up, so this stops
+// where counting them one by one would.
+constexpr void saturatingAddCount(quint32 &counter, quint64 amount)
+{
+    constexpr quint32 highest = std::numeric_limits<quint32>::max();
+    counter = amount > quint64(highest - counter) ? highest : quint32(counter + amount);
+}
+
 // balance / 10 to the nearest integer, an exact half to the even neighbour. Integer
 // arithmetic keeps it exact for every 32-bit balance, where a float detour could not.
 constexpr qint32 tenthRoundedHalfEven(qint32 balance)

@@ -9,7 +9,8 @@
 #include <QWidget>
 #include <functional>
 
-enum TCloseAction { caNone, caHide, caFree, caMinimize };
+// What a close does: nothing, or hide the window (the main window ends the program instead).
+enum TCloseAction { caNone, caHide };
 using TCloseEvent = std::function<void(TObject *Sender, TCloseAction &Action)>;
 
 // A window. It owns components that can be looked up by name in any letter
@@ -32,9 +33,6 @@ public:
     template<class T>
     T *FindComponentAs(const QString &name) const { return qobject_cast<T *>(FindComponent(name)); }
     void registerComponent(QObject *component);
-
-    bool Enabled() const { return isEnabled(); }
-    bool Visible() const { return isVisible(); }
 
 protected:
     // Registers every named widget below the form, as the design created them.

@@ -28,7 +28,6 @@ public:
     void mouseMoved(QObject *receiver, QEvent *event);
     // The pointer is now over this control (nullptr: over no control of the program).
     void pointerOver(QWidget *control);
-    QString hint() const { return m_hint; }
     void reset();
 
     static QString hintFor(const QWidget *control);
