@@ -3,12 +3,20 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "platform/application.h"
+#include "startup/commandline.h"
+#include "startup/gameicon.h"
+#include "startup/missingdisplay.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> exitCode = handleCommandLine(argc, argv))
+        return *exitCode;
+    MissingDisplayMessage missingDisplay;
     QApplication qtApplication(argc, argv);
+    missingDisplay.release();
+    showGameIcon();
     TApplication::Initialize();
     Application->Title = QStringLiteral("Kugra: 6 aus 49");
     Application->CreateForm(Form1);

@@ -1,0 +1,29 @@
+# SPDX-FileCopyrightText: 2026 Kugra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Debian package, built by "./kugra package" (cpack in a build configured
+# for /usr; see the README).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kugra)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Kugra developers <maintainers@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "6-out-of-49 number lottery with play money")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "6-out-of-49 number lottery with play money\n"
+    "Kugra: 6 aus 49 lets the player tick six numbers in each of six game\n"
+    "fields and draw. Three or more hits win a prize, every draw costs a fee,\n"
+    "and a statistics window shows how often each number of hits came up.\n"
+    "All texts of the game are German.")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/kugra/kugra)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The layout needs Liberation Sans Narrow, which only the 1.x series of the
+# Liberation fonts has. Debian's versions carry the epoch 1 ("1:1.07.4-11"),
+# so the bounds need it too: a plain "<< 2" would exclude every such version.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation (>= 1:1), fonts-liberation (<< 1:2)")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+include(CPack)

@@ -1,0 +1,79 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "missingdisplay.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct HeldMessage {
+    QtMsgType type;
+    std::string file;
+    int line;
+    std::string function;
+    std::string category;
+    QString text;
+};
+
+QtMessageHandler previousHandler = nullptr;
+std::vector<HeldMessage> heldMessages;
+
+void passOn(const HeldMessage &message)
+{
+    const QMessageLogContext context(message.file.empty() ? nullptr : message.file.c_str(), message.line,
+                                     message.function.empty() ? nullptr : message.function.c_str(),
+                                     message.category.empty() ? nullptr : message.category.c_str());
+    if (previousHandler)
+        previousHandler(message.type, context, message.text);
+}
+
+void passOnHeldMessages()
+{
+    for (const HeldMessage &message : heldMessages)
+        passOn(message);
+    heldMessages.clear();
+}
+
+void holdOrTranslate(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    // Qt's wording for every way of not reaching a window system: no DISPLAY,
+    // a DISPLAY that points to nothing, a missing or broken platform plugin.
+    if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
+        std::fputs("kugra: Keine grafische Oberfl\u00E4che erreichbar. Das Spiel braucht eine laufende\n"
+                   "X11- oder Wayland-Sitzung (Umgebungsvariable DISPLAY oder WAYLAND_DISPLAY).\n",
+                   stderr);
+        // Qt is half initialised here; nothing that runs at a normal exit is safe.
+        ::_exit(1);
+    }
+    HeldMessage message{type, context.file ? context.file : "", context.line,
+                        context.function ? context.function : "", context.category ? context.category : "", text};
+    if (type == QtFatalMsg) {
+        // Some other fatal error: let Qt report it as always, after what came before it.
+        passOnHeldMessages();
+        passOn(message);
+        return;
+    }
+    heldMessages.push_back(std::move(message));
+}
+
+} // namespace
+
+MissingDisplayMessage::MissingDisplayMessage()
+{
+    previousHandler = qInstallMessageHandler(holdOrTranslate);
+}
+
+void MissingDisplayMessage::release()
+{
+    if (!m_armed)
+        return;
+    m_armed = false;
+    qInstallMessageHandler(previousHandler);
+    passOnHeldMessages();
+}

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Kugra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs the built program as a player would from a console, without a window
+# system, and from a menu, with the per-user data folder.
+#   check_commandline.sh <program> <version>
+set -uo pipefail
+program=$1
+version=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# expect <name> <exit code> <stream> <extended regex> -- <env arguments...>
+# Runs the program under env with the given arguments, no display of any kind
+# unless the arguments set one, and checks the exit code and one stream.
+expect() {
+    local name=$1 code=$2 stream=$3 pattern=$4
+    shift 5
+    (cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE "$@" \
+        >"$scratch/out" 2>"$scratch/err" </dev/null)
+    local actual=$?
+    [ "$actual" -eq "$code" ] || fail "$name: exit code $actual, not $code"
+    grep -Eq -- "$pattern" "$scratch/$stream" || fail "$name: $stream lacks /$pattern/: $(cat "$scratch/$stream")"
+}
+
+no_display='^kugra: Keine grafische Oberfläche erreichbar'
+expect "version" 0 out "^Kugra: 6 aus 49, Version ${version//./\\.}$" -- "$program" --version
+expect "help" 0 out '--datenordner' -- "$program" --help
+expect "short help" 0 out '^Aufruf: kugra' -- "$program" -h
+expect "unknown option" 2 err '^kugra: unbekannte Option „--hilfe“' -- "$program" --hilfe
+expect "no display" 1 err "$no_display" -- "$program"
+expect "display that is not there" 1 err "$no_display" -- DISPLAY=:4711 "$program"
+expect "X11 asked for, none there" 1 err "$no_display" -- QT_QPA_PLATFORM=xcb "$program"
+expect "Wayland asked for, none there" 1 err "$no_display" -- QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=nowhere "$program"
+# Nothing of Qt's English start-up messages gets through ahead of the German one.
+expect "no English" 1 err '^kugra: Keine grafische Oberfläche erreichbar' -- DISPLAY=:4711 "$program"
+[ "$(wc -l <"$scratch/err")" -eq 2 ] || fail "more than the German message on stderr: $(cat "$scratch/err")"
+
+# cwd_of_started <expected folder> <env arguments...>: the working folder of the
+# game once it runs on the offscreen platform (read from /proc, then the game is
+# ended). Waits until the folder is the expected one, at most five seconds.
+cwd_of_started() {
+    local expected=$1
+    shift
+    (cd "$scratch" && exec env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$@" >/dev/null 2>&1) &
+    local pid=$! cwd=""
+    for _ in $(seq 100); do
+        sleep 0.05
+        cwd=$(readlink "/proc/$pid/cwd" 2>/dev/null)
+        [ "$cwd" = "$expected" ] && break
+    done
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    echo "$cwd"
+}
+
+# The console start stays where it is: give it a second to do anything else.
+(cd "$scratch" && exec env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$program" >/dev/null 2>&1) &
+sleep 1
+[ "$(readlink "/proc/$!/cwd")" = "$scratch" ] || fail "a console start left the working folder"
+kill "$!" 2>/dev/null
+wait "$!" 2>/dev/null
+
+expected=$scratch/data/deeper/kugra
+[ "$(cwd_of_started "$expected" XDG_DATA_HOME="$scratch/data/deeper" "$program" --datenordner)" = "$expected" ] \
+    || fail "--datenordner did not change to \$XDG_DATA_HOME/kugra"
+[ "$(stat -c %a "$scratch/data")" = 700 ] || fail "new data folders are not private"
+
+expected=$scratch/home/.local/share/kugra
+for xdg in "" "relative/path"; do
+    [ "$(cwd_of_started "$expected" HOME="$scratch/home" XDG_DATA_HOME="$xdg" "$program" --datenordner)" = "$expected" ] \
+        || fail "--datenordner with XDG_DATA_HOME='$xdg' did not use ~/.local/share/kugra"
+done
+
+mkdir -p "$scratch/locked" && touch "$scratch/locked/kugra" # a file where the folder should be
+expect "unusable data folder" 1 err '^kugra: Der Datenordner „.*/locked/kugra“ lässt sich nicht' \
+    -- XDG_DATA_HOME="$scratch/locked" "$program" --datenordner
+
+[ "$failures" -eq 0 ]
