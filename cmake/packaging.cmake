@@ -7,8 +7,8 @@ set(CPACK_PACKAGE_NAME kugra)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Kugra developers <maintainers@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "6-out-of-49 number lottery with play money")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "6-out-of-49 number lottery with play money\n"
+# One string: separate strings would become a list, and CPack would join it with ";".
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Kugra: 6 aus 49 lets the player tick six numbers in each of six game\n"
     "fields and draw. Three or more hits win a prize, every draw costs a fee,\n"
     "and a statistics window shows how often each number of hits came up.\n"
