@@ -32,11 +32,10 @@ expect "short help" 0 out '^Aufruf: kugra' -- "$program" -h
 expect "unknown option" 2 err '^kugra: unbekannte Option „--hilfe“' -- "$program" --hilfe
 expect "no display" 1 err "$no_display" -- "$program"
 expect "display that is not there" 1 err "$no_display" -- DISPLAY=:4711 "$program"
+# Nothing of Qt's English start-up messages gets through ahead of the German one.
+[ "$(wc -l <"$scratch/err")" -eq 2 ] || fail "more than the German message on stderr: $(cat "$scratch/err")"
 expect "X11 asked for, none there" 1 err "$no_display" -- QT_QPA_PLATFORM=xcb "$program"
 expect "Wayland asked for, none there" 1 err "$no_display" -- QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=nowhere "$program"
-# Nothing of Qt's English start-up messages gets through ahead of the German one.
-expect "no English" 1 err '^kugra: Keine grafische Oberfläche erreichbar' -- DISPLAY=:4711 "$program"
-[ "$(wc -l <"$scratch/err")" -eq 2 ] || fail "more than the German message on stderr: $(cat "$scratch/err")"
 
 # cwd_of_started <expected folder> <env arguments...>: the working folder of the
 # game once it runs on the offscreen platform (read from /proc, then the game is
