@@ -10,6 +10,8 @@
 // The eight counters as a list in save-file order, for readable test tables.
 using Counters = QList<quint32>;
 
+inline const Counters ZeroCounters(GameStatistics::CounterCount, 0);
+
 inline GameStatistics statisticsOf(const Counters &counters)
 {
     Q_ASSERT(counters.size() == GameStatistics::CounterCount);
@@ -28,7 +30,7 @@ inline Counters countersOf(const GameStatistics &statistics)
 }
 
 // The bytes of a save file: the balance, then the counters, each line ending CR LF.
-inline QByteArray saveFileBytes(qint32 balance, const Counters &counters = Counters(GameStatistics::CounterCount, 0))
+inline QByteArray saveFileBytes(qint32 balance, const Counters &counters = ZeroCounters)
 {
     QByteArray bytes = QByteArray::number(balance) + "\r\n";
     for (const quint32 counter : counters)

@@ -75,6 +75,13 @@ public:
         }
     }
 
+    // Ticks the given numbers in one field, each through its box.
+    static void tick(int field, const QList<int> &numbers)
+    {
+        for (const int n : numbers)
+            numberBox(field, n)->setChecked(true);
+    }
+
     static TCheckBox *numberBox(int field, int number)
     {
         const int column = (number - 1) % GridSize + 1;

@@ -50,6 +50,26 @@ struct HintedWindow {
     TStatusBar *statusBar = new TStatusBar(&window);
 };
 
+// A window holding one check box, for clicks as the player makes them. The
+// box's text is part of what a click hits, so it always has one.
+struct OneBoxWindow {
+    explicit OneBoxWindow(const QString &text = QStringLiteral("7"))
+    {
+        window.resize(100, 50);
+        box->setText(text);
+        box->setGeometry(10, 10, 60, 20);
+    }
+
+    bool show()
+    {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
+    QWidget window;
+    TCheckBox *box = new TCheckBox(&window);
+};
+
 // Moves the pointer onto a point of the control through the window system.
 // QCursor::setPos does nothing when the pointer is there already, so it first
 // goes one pixel beside it, still over the same control.
@@ -134,15 +154,11 @@ private slots:
 
     void checkBoxFiresOnUserClick()
     {
-        QWidget window;
-        window.resize(100, 50);
-        auto *box = new TCheckBox(&window);
-        box->setText(QStringLiteral("10"));
-        box->setGeometry(10, 10, 60, 20);
+        OneBoxWindow window(QStringLiteral("10"));
+        TCheckBox *box = window.box;
         QList<bool> states;
         box->OnClick = [&](TObject *) { states << box->Checked(); };
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.show());
 
         QTest::mouseClick(box, Qt::LeftButton);
         QCOMPARE(states, QList<bool>{true});
@@ -179,11 +195,8 @@ private slots:
     {
         QFETCH(bool, byUser);
 
-        QWidget window;
-        window.resize(100, 50);
-        auto *box = new TCheckBox(&window);
-        box->setText(QStringLiteral("7"));   // the text is part of what a click hits
-        box->setGeometry(10, 10, 60, 20);
+        OneBoxWindow window;
+        TCheckBox *box = window.box;
         QList<bool> states;
         int depth = 0, deepest = 0;
         box->OnClick = [&](TObject *) {
@@ -195,8 +208,7 @@ private slots:
             --depth;
         };
         if (byUser) {
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(window.show());
             QTest::mouseClick(box, Qt::LeftButton);
         } else {
             box->setChecked(true);
@@ -220,14 +232,10 @@ private slots:
 
     void checkBoxHandlerExceptionOnUserClickGoesToTheErrorBox()
     {
-        QWidget window;
-        window.resize(100, 50);
-        auto *box = new TCheckBox(&window);
-        box->setText(QStringLiteral("7"));
-        box->setGeometry(10, 10, 60, 20);
+        OneBoxWindow window;
+        TCheckBox *box = window.box;
         box->OnClick = [](TObject *) { throw EInOutError(32); };
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.show());
 
         QTest::mouseClick(box, Qt::LeftButton);
         QVERIFY(box->Checked());

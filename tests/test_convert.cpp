@@ -8,7 +8,7 @@
 class TestConvert : public QObject {
     Q_OBJECT
 private slots:
-    void strToInt_data()
+    void integerFromText_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
@@ -37,7 +37,7 @@ private slots:
         QTest::newRow("Arabic-Indic digit") << QString(QChar(0x0663)) << false << 0;
         QTest::newRow("line feeds") << "1000\n0\n-5\n" << false << 0;
     }
-    void strToInt()
+    void integerFromText()
     {
         QFETCH(QString, text);
         QFETCH(bool, valid);

@@ -31,12 +31,6 @@ QList<int> sorted(QList<int> numbers)
     return numbers;
 }
 
-void tick(int field, const QList<int> &numbers)
-{
-    for (int n : numbers)
-        FormFixture::numberBox(field, n)->setChecked(true);
-}
-
 QString display(qint32 balance)
 {
     return IntToStr(balance) + QStringLiteral(" €");
@@ -283,7 +277,7 @@ private slots:
         QFETCH(QList<int>, expected);
         QFETCH(QList<int>, refused);
         FormFixture fixture;
-        tick(field, held);
+        FormFixture::tick(field, held);
         Form1->CheckBox1->setChecked(true);
         RefusalRecorder recorder(fixture);
 

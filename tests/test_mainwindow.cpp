@@ -5,6 +5,7 @@
 // save around it, its close and the notice routing.
 
 #include "formfixture.h"
+#include "loadcases.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,7 +21,7 @@ const QString SavedMessage = QStringLiteral("Konto und Statistik erfolgreich ges
 const QString FieldHint = QStringLiteral("Hier können Sie Ihre Zahlen auswählen");
 const QString TooManyNumbers = QStringLiteral("Sie können maximal 6 Zahlen pro Spiel auswählen.");
 
-const QByteArray StartingFile = saveFileBytes(1000, {0, 0, 0, 0, 0, 0, 0, 0});
+const QByteArray StartingFile = saveFileBytes(1000, ZeroCounters);
 
 QList<TCheckBox *> allNumberBoxes()
 {
@@ -69,7 +70,7 @@ private slots:
 
         QCOMPARE(Form1->Edit1->text(), QStringLiteral("1000 €"));
         QCOMPARE(Form1->Balance, 1000);
-        QCOMPARE(countersOf(Form1->Statistics), (QList<quint32>{0, 0, 0, 0, 0, 0, 0, 0}));
+        QCOMPARE(countersOf(Form1->Statistics), ZeroCounters);
         QCOMPARE(Form1->Label5->Caption(), QString());
         QCOMPARE(Form1->StatusBar1->SimpleText(), QString());
         QVERIFY(!Form1->CheckBox1->Checked());
@@ -249,43 +250,19 @@ private slots:
 
     // --- load at start-up ---------------------------------------------------------
 
-    void loadAtStartup_data()
-    {
-        QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<QString>("error");
-        QTest::addColumn<qint32>("balance");
-        QTest::addColumn<QList<quint32>>("counters");
-
-        QTest::newRow("example") << saveFileBytes(-110, {3, 12, 5, 1, 0, 0, 0, 0}) << QString() << -110
-                                 << QList<quint32>{3, 12, 5, 1, 0, 0, 0, 0};
-        QTest::newRow("CR alone") << QByteArray("7\r1\r2\r3\r4\r5\r6\r7\r8\r") << QString() << 7
-                                  << QList<quint32>{1, 2, 3, 4, 5, 6, 7, 8};
-        QTest::newRow("trailing blank on line 1")
-            << QByteArray("250 \r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n")
-            << QStringLiteral("'250 ' ist kein gültiger Integerwert.") << 1000 << QList<quint32>{0, 0, 0, 0, 0, 0, 0, 0};
-        QTest::newRow("five lines only") << QByteArray("-5\r\n1\r\n2\r\n3\r\n4\r\n")
-                                         << QStringLiteral("'' ist kein gültiger Integerwert.") << -5
-                                         << QList<quint32>{1, 2, 3, 4, 0, 0, 0, 0};
-        QTest::newRow("empty file") << QByteArray() << QStringLiteral("'' ist kein gültiger Integerwert.") << 1000
-                                    << QList<quint32>{0, 0, 0, 0, 0, 0, 0, 0};
-        QTest::newRow("LF alone") << QByteArray("1000\n0\n0\n0\n0\n0\n0\n0\n0\n")
-                                  << QStringLiteral("'1000\n0\n0\n0' ist kein gültiger Integerwert.") << 1000
-                                  << QList<quint32>{0, 0, 0, 0, 0, 0, 0, 0};
-        QTest::newRow("bad counter") << QByteArray("77\r\n1\r\nx\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n")
-                                     << QStringLiteral("'x' ist kein gültiger Integerwert.") << 77
-                                     << QList<quint32>{1, 0, 0, 0, 0, 0, 0, 0};
-    }
+    void loadAtStartup_data() { LoadCases::addRows(); }
 
     void loadAtStartup()
     {
-        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, contents);
         QFETCH(QString, error);
         QFETCH(qint32, balance);
-        QFETCH(QList<quint32>, counters);
+        QFETCH(Counters, counters);
 
         // Not shown yet: the error box comes while the window is being created.
-        FormFixture fixture(&file, false);
-        QCOMPARE(fixture.texts(DialogKind::Error), error.isEmpty() ? QStringList() : QStringList{error});
+        FormFixture fixture(&contents, false);
+        // Every load error ends in a letter, so the box adds its full stop.
+        QCOMPARE(fixture.texts(DialogKind::Error), error.isEmpty() ? QStringList() : QStringList{error + u'.'});
         QCOMPARE(fixture.dialogs.size(), error.isEmpty() ? size_t(0) : size_t(1));
         if (!error.isEmpty())
             QCOMPARE(fixture.dialogs[0].caption, QStringLiteral("Kugra: 6 aus 49"));
@@ -300,7 +277,7 @@ private slots:
         QCOMPARE(Form1->GameBox, FormFixture::gameField(6));
         QCOMPARE(Form1->NumberBox, Form1->FindComponentAs<TCheckBox>(QStringLiteral("C_6_7_7")));
         QVERIFY(!Form1->CreditBlocked);
-        QCOMPARE(readBytes(QStringLiteral("Save.dat")), file);   // the load writes nothing
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), contents);   // the load writes nothing
 
         // The file was closed again: a save can replace it.
         Form1->Button5->Click();
@@ -472,7 +449,7 @@ private slots:
             Form1->Balance = 1234;
             Form1->Button5->Click();
         });
-        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(1234, {0, 0, 0, 0, 0, 0, 0, 0}));
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(1234, ZeroCounters));
         QVERIFY(Application->Terminated());
         QVERIFY(Form1->isVisible());
         QVERIFY(fixture.dialogs.empty());
@@ -512,7 +489,7 @@ private slots:
         QVERIFY(!watchdogFired);
         QVERIFY(terminatedInside);
         QVERIFY(handlerReturned);
-        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(42, {0, 0, 0, 0, 0, 0, 0, 0}));
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(42, ZeroCounters));
     }
 
     // --- notices -------------------------------------------------------------------

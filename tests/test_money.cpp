@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/money.h"
 
+#include "interestcases.h"
+
 #include <QTest>
 
 #include <limits>
@@ -19,33 +21,16 @@ static_assert(saturatingAdd(Highest, 1) == Highest);
 class TestMoney : public QObject {
     Q_OBJECT
 private slots:
-    // A draw on a negative balance: interest first, then the caption shows a tenth of the
-    // balance after the interest (not the interest), then the fee.
-    void interestAndFee_data()
-    {
-        QTest::addColumn<qint32>("balance");
-        QTest::addColumn<qint32>("interest");
-        QTest::addColumn<qint32>("caption");
-        QTest::addColumn<qint32>("afterFee");
-        QTest::newRow("-4 rounds to 0") << -4 << 0 << 0 << -14;
-        QTest::newRow("-5 half to even 0") << -5 << 0 << 0 << -15;
-        QTest::newRow("-15 half to even -2") << -15 << -2 << -2 << -27;
-        QTest::newRow("-25 half to even -2") << -25 << -2 << -3 << -37;
-        QTest::newRow("-35 half to even -4") << -35 << -4 << -4 << -49;
-        QTest::newRow("-1000") << -1000 << -100 << -110 << -1110;
-        QTest::newRow("at the credit limit") << -10000 << -1000 << -1100 << -11010;
-        QTest::newRow("zero pays none") << 0 << 0 << 0 << -10;
-        QTest::newRow("positive pays none") << 500 << 0 << 50 << 490;
-    }
+    void interestAndFee_data() { InterestCases::addRows(); }
     void interestAndFee()
     {
         QFETCH(qint32, balance);
         QFETCH(qint32, interest);
-        QFETCH(qint32, caption);
+        QFETCH(qint32, noticeAmount);
         QFETCH(qint32, afterFee);
         QCOMPARE(overdraftInterest(balance), interest);
         const qint32 afterInterest = saturatingAdd(balance, overdraftInterest(balance));
-        QCOMPARE(tenthRoundedHalfEven(afterInterest), caption);
+        QCOMPARE(tenthRoundedHalfEven(afterInterest), noticeAmount);
         QCOMPARE(saturatingAdd(afterInterest, -DrawFee), afterFee);
     }
 

@@ -7,20 +7,13 @@
 #include "testsupport.h"
 
 #include "countersfixture.h"
+#include "loadcases.h"
 
 #include <QTest>
 
 namespace {
 
-const QByteArray CrLf = "\r\n";
-
-QByteArray lines(const QList<QByteArray> &texts, const QByteArray &lineEnd = CrLf)
-{
-    QByteArray bytes;
-    for (const QByteArray &text : texts)
-        bytes += text + lineEnd;
-    return bytes;
-}
+using namespace LoadCases;
 
 // What the main window does at start-up: starting values, then the load on top of them.
 struct Loaded {
@@ -41,64 +34,12 @@ Loaded loadSaveFile()
     return loaded;
 }
 
-const Counters Zeros(GameStatistics::CounterCount, 0);
-const Counters Example{3, 12, 5, 1, 0, 0, 0, 0};
-const QList<QByteArray> ExampleLines{"-110", "3", "12", "5", "1", "0", "0", "0", "0"};
-const QList<QByteArray> StartLines{"1000", "0", "0", "0", "0", "0", "0", "0", "0"};
-
-QList<QByteArray> withLine(QList<QByteArray> texts, int lineNumber, const QByteArray &text)
-{
-    texts[lineNumber - 1] = text;
-    return texts;
-}
-
-QString notAnInteger(const QString &text)
-{
-    return EConvertError::notAnInteger(text).Message();
-}
-
 } // namespace
 
 class TestSaveFile : public QObject {
     Q_OBJECT
 private slots:
-    void load_data()
-    {
-        QTest::addColumn<QByteArray>("contents");
-        QTest::addColumn<qint32>("balance");
-        QTest::addColumn<Counters>("counters");
-        QTest::addColumn<QString>("error");
-
-        QTest::newRow("starting file") << lines(StartLines) << 1000 << Zeros << QString();
-        QTest::newRow("example") << lines(ExampleLines) << -110 << Example << QString();
-        QTest::newRow("leading blank") << lines(withLine(StartLines, 1, " 250")) << 250 << Zeros << QString();
-        QTest::newRow("trailing blank") << lines(withLine(ExampleLines, 1, "250 "))
-                                        << 1000 << Zeros << notAnInteger("250 ");
-        QTest::newRow("eleventh character skipped") << lines(withLine(StartLines, 1, "12345678901"))
-                                                    << 1234567890 << Zeros << QString();
-        QTest::newRow("five lines") << lines(ExampleLines.first(5)) << -110 << Counters{3, 12, 5, 1, 0, 0, 0, 0}
-                                    << notAnInteger("");
-        QTest::newRow("empty file") << QByteArray() << 1000 << Zeros << notAnInteger("");
-        QTest::newRow("LF line ends") << lines(ExampleLines, "\n") << 1000 << Zeros
-                                      << notAnInteger("-110\n3\n12\n");
-        QTest::newRow("CR line ends") << lines(ExampleLines, "\r") << -110 << Example << QString();
-        QTest::newRow("extra lines ignored") << lines(ExampleLines + QList<QByteArray>{"77", "x"})
-                                             << -110 << Example << QString();
-        QTest::newRow("negative counter") << lines(withLine(StartLines, 2, "-1"))
-                                          << 1000 << Counters{4294967295, 0, 0, 0, 0, 0, 0, 0} << QString();
-        QTest::newRow("counters above the signed range")
-            << lines(withLine(withLine(StartLines, 2, "4294967295"), 9, "2147483648"))
-            << 1000 << Counters{4294967295, 0, 0, 0, 0, 0, 0, 2147483648} << QString();
-        QTest::newRow("counter beyond 32 bits") << lines(withLine(ExampleLines, 3, "4294967296"))
-                                                << -110 << Counters{3, 0, 0, 0, 0, 0, 0, 0}
-                                                << notAnInteger("4294967296");
-        // Only ten characters are read, so the eleventh digit never reaches the conversion.
-        QTest::newRow("long negative counter cut to ten") << lines(withLine(StartLines, 2, "-2147483649"))
-                                                          << 1000 << Counters{4080218932, 0, 0, 0, 0, 0, 0, 0}
-                                                          << QString();
-        QTest::newRow("balance beyond the signed range") << lines(withLine(StartLines, 1, "2147483648"))
-                                                         << 1000 << Zeros << notAnInteger("2147483648");
-    }
+    void load_data() { LoadCases::addRows(); }
     void load()
     {
         QFETCH(QByteArray, contents);
@@ -148,7 +89,7 @@ private slots:
         QTest::addColumn<qint32>("balance");
         QTest::addColumn<Counters>("counters");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("start, 30 bytes") << StartingBalance << Zeros
+        QTest::newRow("start, 30 bytes") << StartingBalance << ZeroCounters
                                          << QByteArray("1000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
         QTest::newRow("example") << -110 << Example << lines(ExampleLines);
         QTest::newRow("widest values") << -999999999 << Counters{4294967295, 0, 0, 0, 0, 0, 0, 2147483648}

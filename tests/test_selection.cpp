@@ -27,20 +27,6 @@ QString tipsMismatch()
     return QString();
 }
 
-void tick(int field, std::initializer_list<int> numbers)
-{
-    for (int n : numbers)
-        FormFixture::numberBox(field, n)->setChecked(true);
-}
-
-QByteArray saveFile(qint32 balance, const std::array<quint32, GameStatistics::CounterCount> &counters)
-{
-    QByteArray bytes = QByteArray::number(balance) + "\r\n";
-    for (quint32 counter : counters)
-        bytes += QByteArray::number(counter) + "\r\n";
-    return bytes;
-}
-
 } // namespace
 
 class TestSelection : public QObject {
@@ -104,14 +90,14 @@ private slots:
     {
         FormFixture fixture;
         Form1->CheckBox1->setChecked(true);
-        tick(1, {1, 2, 3, 4, 5, 6});
-        tick(2, {1, 2, 3, 4, 5, 6});
-        tick(6, {7, 8, 9, 10, 11, 12});
+        FormFixture::tick(1, {1, 2, 3, 4, 5, 6});
+        FormFixture::tick(2, {1, 2, 3, 4, 5, 6});
+        FormFixture::tick(6, {7, 8, 9, 10, 11, 12});
         QVERIFY(fixture.dialogs.empty());
         QCOMPARE(FormFixture::members(Form1->Tips[2]), (QList<int>{1, 2, 3, 4, 5, 6}));
         QCOMPARE(FormFixture::members(Form1->Tips[6]), (QList<int>{7, 8, 9, 10, 11, 12}));
 
-        tick(2, {7});
+        FormFixture::tick(2, {7});
         QCOMPARE(fixture.texts(DialogKind::Message), QStringList{TooManyNumbers});
         QCOMPARE(tipsMismatch(), QString());
     }
@@ -177,8 +163,8 @@ private slots:
         QFETCH(bool, checked);
         FormFixture fixture;
         Form1->CheckBox1->setChecked(true);
-        tick(1, {1, 2, 3, 4, 5, 6});
-        tick(2, {1, 2});
+        FormFixture::tick(1, {1, 2, 3, 4, 5, 6});
+        FormFixture::tick(2, {1, 2});
         std::array<NumberSet, FieldCount + 1> before;
         for (int g = 1; g <= FieldCount; ++g)
             before[g] = Form1->Tips[g];
@@ -206,7 +192,7 @@ private slots:
     // "Neustart" with nothing ticked opens the fields and resets the three labels, nothing more.
     void restartWithNothingTicked()
     {
-        const QByteArray saved = saveFile(1234, {3, 4, 4, 4, 3, 2, 1, 0});
+        const QByteArray saved = saveFileBytes(1234, {3, 4, 4, 4, 3, 2, 1, 0});
         FormFixture fixture(&saved);
         Form1->CheckBox1->setChecked(true);
         FormFixture::gameField(2)->setEnabled(false);
@@ -237,7 +223,7 @@ private slots:
     // without saving and without a message box even when those are asked for.
     void restartAfterDraw()
     {
-        const QByteArray saved = saveFile(500, {3, 4, 4, 4, 3, 2, 1, 0});
+        const QByteArray saved = saveFileBytes(500, {3, 4, 4, 4, 3, 2, 1, 0});
         FormFixture fixture(&saved);
         fixture.tickSixEverywhere();
         Randomizer().setScriptForTesting({0, 1, 2, 40, 41, 42});

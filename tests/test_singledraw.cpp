@@ -1,15 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formfixture.h"
+#include "interestcases.h"
 
 #include "platform/convert.h"
 
-#include <array>
 #include <limits>
 
 namespace {
-
-using CounterArray = std::array<quint32, GameStatistics::CounterCount>;
 
 const QString DrawnHeader = QStringLiteral("Gezogene Zahlen:");
 const QString ResultsHeader = QStringLiteral("Sie haben folgende Ergebnisse erzielt: \r");
@@ -22,37 +20,9 @@ const std::vector<quint32> NoHits{43, 44, 45, 46, 47, 48};
 // ... and for 1..6 in order, six hits for tips of 1..6.
 const std::vector<quint32> SixHits{0, 1, 2, 3, 4, 5};
 
-// Counters left out of the braces are 0.
-QByteArray saveFile(qint32 balance, const CounterArray &counters = {})
-{
-    return saveFileBytes(balance, Counters(counters.begin(), counters.end()));
-}
-
-QString countersText(const GameStatistics &statistics)
-{
-    QStringList parts;
-    for (int i = 1; i <= GameStatistics::CounterCount; ++i)
-        parts << UIntToStr(statistics[i]);
-    return parts.join(u' ');
-}
-
-QString countersText(const CounterArray &counters)
-{
-    QStringList parts;
-    for (quint32 counter : counters)
-        parts << UIntToStr(counter);
-    return parts.join(u' ');
-}
-
 QString interestCaption(qint32 amount)
 {
     return QStringLiteral("Sie benutzen Ihren Dispositionskredit. Zinskosten: ") + IntToStr(amount) + QStringLiteral(" €");
-}
-
-void tick(int field, std::initializer_list<int> numbers)
-{
-    for (int n : numbers)
-        FormFixture::numberBox(field, n)->setChecked(true);
 }
 
 bool allFieldsEnabled(bool enabled)
@@ -66,47 +36,32 @@ bool allFieldsEnabled(bool enabled)
 
 } // namespace
 
-Q_DECLARE_METATYPE(CounterArray)
-
 class TestSingleDraw : public QObject {
     Q_OBJECT
 private slots:
-    // Interest is a tenth of a negative balance, half to even, charged before
-    // the fee; the caption shows a tenth of the balance after the interest.
-    void interest_data()
-    {
-        QTest::addColumn<qint32>("start");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<qint32>("afterFee");
-        QTest::newRow("-4") << -4 << interestCaption(0) << -14;
-        QTest::newRow("-5") << -5 << interestCaption(0) << -15;
-        QTest::newRow("-15") << -15 << interestCaption(-2) << -27;
-        QTest::newRow("-25") << -25 << interestCaption(-3) << -37;
-        QTest::newRow("-35") << -35 << interestCaption(-4) << -49;
-        QTest::newRow("-1000") << -1000 << interestCaption(-110) << -1110;
-        QTest::newRow("-10000, the limit itself") << -10000 << interestCaption(-1100) << -11010;
-        QTest::newRow("0") << 0 << QString() << -10;
-        QTest::newRow("1") << 1 << QString() << -9;
-    }
+    // Interest is charged before the fee, and the notice names a tenth of the
+    // balance after the interest, rounded half to even.
+    void interest_data() { InterestCases::addRows(); }
     void interest()
     {
-        QFETCH(qint32, start);
-        QFETCH(QString, caption);
+        QFETCH(qint32, balance);
+        QFETCH(bool, noticeShown);
+        QFETCH(qint32, noticeAmount);
         QFETCH(qint32, afterFee);
-        const QByteArray saved = saveFile(start);
+        const QByteArray saved = saveFileBytes(balance);
         FormFixture fixture(&saved);
         fixture.tickSixEverywhere();
         Randomizer().setScriptForTesting(NoHits);
 
         Form1->Button1->click();
 
-        QCOMPARE(Form1->Label5->Caption(), caption);
+        QCOMPARE(Form1->Label5->Caption(), noticeShown ? interestCaption(noticeAmount) : QString());
         QCOMPARE(Form1->Balance, afterFee);
         QCOMPARE(Form1->Edit1->text(), IntToStr(afterFee) + QStringLiteral(" €"));
-        QCOMPARE(countersText(Form1->Statistics), QStringLiteral("1 6 0 0 0 0 0 0"));
+        QCOMPARE(countersOf(Form1->Statistics), (Counters{1, 6, 0, 0, 0, 0, 0, 0}));
         QVERIFY(!Form1->CreditBlocked);
         QVERIFY(fixture.dialogs.empty());
-        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFile(afterFee, {1, 6}));
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(afterFee, {1, 6, 0, 0, 0, 0, 0, 0}));
     }
 
     // A draw that is refused resets the labels, changes no game state, draws
@@ -136,8 +91,8 @@ private slots:
         QFETCH(QString, label5);
         QFETCH(QStringList, notices);
         QFETCH(bool, blocked);
-        const CounterArray counters{3, 4, 4, 4, 3, 2, 1, 0};
-        const QByteArray saved = saveFile(balance, counters);
+        const Counters counters{3, 4, 4, 4, 3, 2, 1, 0};
+        const QByteArray saved = saveFileBytes(balance, counters);
         FormFixture fixture(&saved);
         if (ticks > 0)
             fixture.tickSixEverywhere();
@@ -160,7 +115,7 @@ private slots:
         QCOMPARE(fixture.texts(DialogKind::Message), notices);
         QCOMPARE(Form1->CreditBlocked, blocked);
         QCOMPARE(Form1->Balance, balance);
-        QCOMPARE(countersText(Form1->Statistics), countersText(counters));
+        QCOMPARE(countersOf(Form1->Statistics), counters);
         QCOMPARE(Form1->Edit1->text(), display);
         QCOMPARE(Form1->Tips.tickedCount(), ticks);
         QVERIFY(allFieldsEnabled(true));
@@ -172,7 +127,7 @@ private slots:
     // The block stays for the rest of the run, also once the balance is back.
     void creditBlockOutlivesRaisedBalance()
     {
-        const QByteArray saved = saveFile(-10000);
+        const QByteArray saved = saveFileBytes(-10000);
         FormFixture fixture(&saved);
         fixture.tickSixEverywhere();
         Randomizer().setScriptForTesting(NoHits);
@@ -198,9 +153,9 @@ private slots:
         QVERIFY(fixture.dialogs.empty());
         QVERIFY(Form1->CreditBlocked);
         QCOMPARE(Form1->Balance, 1000);
-        QCOMPARE(countersText(Form1->Statistics), QStringLiteral("1 6 0 0 0 0 0 0"));
+        QCOMPARE(countersOf(Form1->Statistics), (Counters{1, 6, 0, 0, 0, 0, 0, 0}));
         QVERIFY(Randomizer().isScripted());
-        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFile(1000, {1, 6}));
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(1000, {1, 6, 0, 0, 0, 0, 0, 0}));
     }
 
     // One draw with every kind of outcome: the drawn list, the result lines,
@@ -208,14 +163,14 @@ private slots:
     // on the locked fields plays the same tips again.
     void playedDraw()
     {
-        const QByteArray saved = saveFile(500, {7, 10, 10, 10, 6, 3, 2, 1});
+        const QByteArray saved = saveFileBytes(500, {7, 10, 10, 10, 6, 3, 2, 1});
         FormFixture fixture(&saved);
-        tick(1, {1, 2, 3, 4, 5, 6});       // 6 hits
-        tick(2, {1, 2, 3, 10, 11, 12});    // 3
-        tick(3, {1, 2, 3, 4, 20, 21});     // 4
-        tick(4, {1, 2, 3, 4, 5, 30});      // 5
-        tick(5, {1, 2, 40, 41, 42, 43});   // 2
-        tick(6, {44, 45, 46, 47, 48, 49}); // 0
+        FormFixture::tick(1, {1, 2, 3, 4, 5, 6});       // 6 hits
+        FormFixture::tick(2, {1, 2, 3, 10, 11, 12});    // 3
+        FormFixture::tick(3, {1, 2, 3, 4, 20, 21});     // 4
+        FormFixture::tick(4, {1, 2, 3, 4, 5, 30});      // 5
+        FormFixture::tick(5, {1, 2, 40, 41, 42, 43});   // 2
+        FormFixture::tick(6, {44, 45, 46, 47, 48, 49}); // 0
         const TipSets tips = Form1->Tips;
         // 6, 1, then 6 again, which is drawn anew, then 4, 2, 5, 3.
         Randomizer().setScriptForTesting({5, 0, 5, 3, 1, 4, 2});
@@ -237,13 +192,13 @@ private slots:
         const qint32 afterFirst = 500 - 10 + 1000000 + 1000 + 10000 + 100000;
         QCOMPARE(Form1->Balance, afterFirst);
         QCOMPARE(Form1->Edit1->text(), IntToStr(afterFirst) + QStringLiteral(" €"));
-        QCOMPARE(countersText(Form1->Statistics), QStringLiteral("8 11 10 11 7 4 3 2"));
+        QCOMPARE(countersOf(Form1->Statistics), (Counters{8, 11, 10, 11, 7, 4, 3, 2}));
         QVERIFY(allFieldsEnabled(false));
         QCOMPARE(Form1->GameBox, FormFixture::gameField(6));
         for (int g = 1; g <= FieldCount; ++g)
             QVERIFY(Form1->Tips[g] == tips[g]);
         QVERIFY(fixture.dialogs.empty());
-        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFile(afterFirst, {8, 11, 10, 11, 7, 4, 3, 2}));
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(afterFirst, {8, 11, 10, 11, 7, 4, 3, 2}));
         QCOMPARE(Form1->StatusBar1->SimpleText(), SavedMessage);
 
         // Locked: the player's click does not reach the box.
@@ -264,9 +219,9 @@ private slots:
                                 "    Spiel 6: 6 richtige(r)\r"));
         const qint32 afterSecond = afterFirst - 10 + 1000000;
         QCOMPARE(Form1->Balance, afterSecond);
-        QCOMPARE(countersText(Form1->Statistics), QStringLiteral("9 16 10 11 7 4 3 3"));
+        QCOMPARE(countersOf(Form1->Statistics), (Counters{9, 16, 10, 11, 7, 4, 3, 3}));
         QVERIFY(allFieldsEnabled(false));
-        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFile(afterSecond, {9, 16, 10, 11, 7, 4, 3, 3}));
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(afterSecond, {9, 16, 10, 11, 7, 4, 3, 3}));
     }
 
     // The result box shows Label3's caption while the balance display still
@@ -274,7 +229,7 @@ private slots:
     // written straight into Label5 all the same.
     void resultBoxComesBeforeDisplayAndSave()
     {
-        const QByteArray saved = saveFile(-1000);
+        const QByteArray saved = saveFileBytes(-1000);
         FormFixture fixture(&saved);
         fixture.tickSixEverywhere();
         Form1->CheckBox1->setChecked(true);
@@ -302,32 +257,32 @@ private slots:
         QVERIFY(!savedWhileOpen);
         QCOMPARE(Form1->Label5->Caption(), interestCaption(-110));
         QCOMPARE(Form1->Edit1->text(), IntToStr(expected) + QStringLiteral(" €"));
-        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFile(expected, {1, 0, 0, 0, 0, 0, 0, 6}));
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(expected, {1, 0, 0, 0, 0, 0, 0, 6}));
     }
 
     // Balance and counters stop at their maximum instead of wrapping.
     void saturation_data()
     {
         QTest::addColumn<qint32>("balance");
-        QTest::addColumn<CounterArray>("counters");
+        QTest::addColumn<Counters>("counters");
         QTest::addColumn<qint32>("expectedBalance");
-        QTest::addColumn<CounterArray>("expectedCounters");
+        QTest::addColumn<Counters>("expectedCounters");
         constexpr qint32 top = std::numeric_limits<qint32>::max();
         constexpr quint32 full = std::numeric_limits<quint32>::max();
-        QTest::newRow("balance at the top") << top << CounterArray{} << top << CounterArray{1, 0, 0, 0, 0, 0, 0, 6};
-        QTest::newRow("balance near the top") << top - 5000000 << CounterArray{} << top << CounterArray{1, 0, 0, 0, 0, 0, 0, 6};
-        QTest::newRow("counters at the top") << 1000 << CounterArray{full, 0, 0, 0, 0, 0, 0, full} << 1000 - 10 + 6000000
-                                             << CounterArray{full, 0, 0, 0, 0, 0, 0, full};
+        QTest::newRow("balance at the top") << top << ZeroCounters << top << Counters{1, 0, 0, 0, 0, 0, 0, 6};
+        QTest::newRow("balance near the top") << top - 5000000 << ZeroCounters << top << Counters{1, 0, 0, 0, 0, 0, 0, 6};
+        QTest::newRow("counters at the top") << 1000 << Counters{full, 0, 0, 0, 0, 0, 0, full} << 1000 - 10 + 6000000
+                                             << Counters{full, 0, 0, 0, 0, 0, 0, full};
         QTest::newRow("counter three below the top")
-            << 1000 << CounterArray{5, 0, 0, 0, 0, 0, 0, full - 3} << 1000 - 10 + 6000000 << CounterArray{6, 0, 0, 0, 0, 0, 0, full};
+            << 1000 << Counters{5, 0, 0, 0, 0, 0, 0, full - 3} << 1000 - 10 + 6000000 << Counters{6, 0, 0, 0, 0, 0, 0, full};
     }
     void saturation()
     {
         QFETCH(qint32, balance);
-        QFETCH(CounterArray, counters);
+        QFETCH(Counters, counters);
         QFETCH(qint32, expectedBalance);
-        QFETCH(CounterArray, expectedCounters);
-        const QByteArray saved = saveFile(balance, counters);
+        QFETCH(Counters, expectedCounters);
+        const QByteArray saved = saveFileBytes(balance, counters);
         FormFixture fixture(&saved);
         fixture.tickSixEverywhere();
         Randomizer().setScriptForTesting(SixHits);
@@ -335,9 +290,9 @@ private slots:
         Form1->Button1->click();
 
         QCOMPARE(Form1->Balance, expectedBalance);
-        QCOMPARE(countersText(Form1->Statistics), countersText(expectedCounters));
+        QCOMPARE(countersOf(Form1->Statistics), expectedCounters);
         QCOMPARE(Form1->Edit1->text(), IntToStr(expectedBalance) + QStringLiteral(" €"));
-        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFile(expectedBalance, expectedCounters));
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(expectedBalance, expectedCounters));
     }
 };
 

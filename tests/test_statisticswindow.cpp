@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formfixture.h"
+#include "statisticstextcases.h"
 
 #include "platform/floattext.h"
 
@@ -14,51 +15,13 @@
 
 namespace {
 
-using Counters = QList<quint32>;
+using namespace StatisticsTextCases;
 
 const QString ResetQuestion =
     QStringLiteral("Wollen Sie wirklich die gesamte Spielstatistik inklusive Ihrem Konto zurücksetzen?");
 const QString AuthorHint = QStringLiteral("Autor dieses Programms");
 
-// "Save.dat" as the save writes it: nine lines, each ending in CR LF.
-QByteArray saveFile(qint32 balance, const Counters &counters)
-{
-    QByteArray bytes = QByteArray::number(balance) + "\r\n";
-    for (const quint32 counter : counters)
-        bytes += QByteArray::number(counter) + "\r\n";
-    return bytes;
-}
-
-// The value column: every entry followed by two CRs, one ending its line and one for the gap.
-QString entries(const QStringList &texts)
-{
-    QString text;
-    for (const QString &entry : texts)
-        text += entry + QStringLiteral("\r\r");
-    return text;
-}
-
-const Counters TenDraws{10, 25, 24, 11, 0, 0, 0, 0};
-const QByteArray TenDrawsSave = saveFile(900, TenDraws);
-
-QString freshValues()
-{
-    return entries({"1000 €", "0", "0", "0", "0", "0", "0", "0", "0"});
-}
-
-void setCounters(const Counters &counters)
-{
-    for (int index = 1; index <= GameStatistics::CounterCount; ++index)
-        Form1->Statistics[index] = counters[index - 1];
-}
-
-Counters counters()
-{
-    Counters values;
-    for (int index = 1; index <= GameStatistics::CounterCount; ++index)
-        values << Form1->Statistics[index];
-    return values;
-}
+const QByteArray TenDrawsSave = saveFileBytes(900, TenDraws);
 
 // "Statistik", clicked as the player does.
 void openStatistics()
@@ -179,32 +142,7 @@ private slots:
         QCOMPARE(Form2->Label2->Caption(), entries({"-110 €", "0", "0", "0", "0", "0", "0", "0", "0"}));
     }
 
-    void values_data()
-    {
-        QTest::addColumn<qint32>("balance");
-        QTest::addColumn<Counters>("counters");
-        QTest::addColumn<QChar>("separator");
-        QTest::addColumn<QString>("expected");
-
-        QTest::newRow("fresh start, no shares") << 1000 << Counters(8, 0) << QChar(',') << freshValues();
-        QTest::newRow("ten draws, comma")
-            << 900 << TenDraws << QChar(',')
-            << entries({"900 €", "60", "25 (41,6667 %)", "24 (40 %)", "11 (18,3333 %)",
-                        "0 (0 %)", "0 (0 %)", "0 (0 %)", "0 (0 %)"});
-        QTest::newRow("ten draws, full stop")
-            << 900 << TenDraws << QChar('.')
-            << entries({"900 €", "60", "25 (41.6667 %)", "24 (40 %)", "11 (18.3333 %)",
-                        "0 (0 %)", "0 (0 %)", "0 (0 %)", "0 (0 %)"});
-        QTest::newRow("counters near their limit")
-            << qint32(-2147483647 - 1) << Counters{4294967295u, 4294967294u, 0, 0, 0, 0, 0, 1} << QChar(',')
-            << entries({"-2147483648 €", "25769803770", "4294967294 (16,6667 %)", "0 (0 %)", "0 (0 %)",
-                        "0 (0 %)", "0 (0 %)", "0 (0 %)", "1 (0 %)"});
-        // Six fields a draw no longer fit in 32 bits; half of them is an exact 50 %.
-        QTest::newRow("fields beyond 32 bits")
-            << 2147483647 << Counters{715827883u, 2147483649u, 0, 0, 0, 0, 0, 2147483649u} << QChar(',')
-            << entries({"2147483647 €", "4294967298", "2147483649 (50 %)", "0 (0 %)", "0 (0 %)",
-                        "0 (0 %)", "0 (0 %)", "0 (0 %)", "2147483649 (50 %)"});
-    }
+    void values_data() { StatisticsTextCases::addRows(); }
     void values()
     {
         QFETCH(qint32, balance);
@@ -215,7 +153,7 @@ private slots:
         FormFixture fixture;
         SetDecimalSeparator(separator);
         Form1->Balance = balance;
-        setCounters(counters);
+        Form1->Statistics = statisticsOf(counters);
         openStatistics();
         QCOMPARE(Form2->Label2->Caption(), expected);
     }
@@ -234,7 +172,7 @@ private slots:
         QCOMPARE(fixture.dialogs[0].caption, QStringLiteral("Bestätigung"));
         QCOMPARE(fixture.dialogs[0].text, ResetQuestion);
         QCOMPARE(Form1->Balance, 900);
-        QCOMPARE(counters(), TenDraws);
+        QCOMPARE(countersOf(Form1->Statistics), TenDraws);
         QCOMPARE(Form1->Edit1->text(), QStringLiteral("900 €"));
         QCOMPARE(Form2->Label2->Caption(), shown);
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), TenDrawsSave);
@@ -253,7 +191,7 @@ private slots:
         QCOMPARE(fixture.texts(DialogKind::Error), QStringList());
         QVERIFY2(!QFile::exists(QStringLiteral("Save.dat")), "erased, and not written again");
         QCOMPARE(Form1->Balance, 1000);
-        QCOMPARE(counters(), Counters(8, 0));
+        QCOMPARE(countersOf(Form1->Statistics), ZeroCounters);
         QCOMPARE(Form1->Edit1->text(), QStringLiteral("1000 €"));
         QCOMPARE(Form2->Label2->Caption(), freshValues());
         QVERIFY(Form2->isVisible());
@@ -289,7 +227,7 @@ private slots:
         QCOMPARE(fixture.texts(DialogKind::Error), QStringList{error});
         QCOMPARE(fixture.dialogs.back().caption, QStringLiteral("Kugra: 6 aus 49"));
         QCOMPARE(Form1->Balance, 900);
-        QCOMPARE(counters(), TenDraws);
+        QCOMPARE(countersOf(Form1->Statistics), TenDraws);
         QCOMPARE(Form1->Edit1->text(), QStringLiteral("900 €"));
         QCOMPARE(Form2->Label2->Caption(), shown);
         QVERIFY(Form2->isVisible());
@@ -301,7 +239,7 @@ private slots:
     // The credit block lasts until the next start, whatever the balance becomes.
     void resetKeepsCreditBlock()
     {
-        const QByteArray deepInDebt = saveFile(-10001, {3, 18, 0, 0, 0, 0, 0, 0});
+        const QByteArray deepInDebt = saveFileBytes(-10001, {3, 18, 0, 0, 0, 0, 0, 0});
         FormFixture fixture(&deepInDebt);
         fixture.tickSixEverywhere();
         Form1->Button1->click();
@@ -337,7 +275,7 @@ private slots:
         QCOMPARE(DecimalSeparator(), expected);
 
         Form1->Balance = 900;
-        setCounters(TenDraws);
+        Form1->Statistics = statisticsOf(TenDraws);
         openStatistics();
         QVERIFY2(Form2->Label2->Caption().contains(QStringLiteral("25 (41") + expected + QStringLiteral("6667 %)")),
                  qPrintable(Form2->Label2->Caption()));
@@ -388,7 +326,7 @@ private slots:
         QCOMPARE(Form1->isEnabled(), !saveFails);
         QCOMPARE(Application->Terminated(), !saveFails);
         if (!saveFails)
-            QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFile(1000, Counters(8, 0)));
+            QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(1000, ZeroCounters));
     }
 
 private:

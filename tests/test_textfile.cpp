@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(readBytes(saveName), QByteArray("7\r\n"));
     }
 
-    void fileExists()
+    void existenceOfFilesOnly()
     {
         const TemporaryWorkingDirectory directory;
         writeBytes(saveName, oldContent);
@@ -254,7 +254,7 @@ private slots:
         QVERIFY(!FileExists(QStringLiteral("Folder")));
     }
 
-    void eraseFile_data()
+    void erasing_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("code");
@@ -263,7 +263,7 @@ private slots:
         QTest::newRow("write-protected") << "protected" << 5;
         QTest::newRow("directory") << "directory" << 5;
     }
-    void eraseFile()
+    void erasing()
     {
         QFETCH(QString, kind);
         QFETCH(int, code);
