@@ -92,6 +92,8 @@ private:
     void BuildGameFields();
     void ShowNotice(const QString &text);
     void ResetResultDisplay();
+    // Below the credit limit: the refusal in Label5 and no more play until the next start.
+    void blockCreditBelowLimit();
     void PlaySingleDraw();
     // A long run of up to plays plays in this window: the loop of the game, with the
     // count text scaling the bar and the message pump between plays.

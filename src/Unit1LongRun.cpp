@@ -5,6 +5,7 @@
 #include "Unit1Texts.h"
 #include "game/longrunloop.h"
 #include "game/money.h"
+#include "game/moneytext.h"
 #include "platform/application.h"
 #include "platform/convert.h"
 #include "platform/random.h"
@@ -63,11 +64,8 @@ void TForm1::Button6Click(TObject *)
 
     ShowBalance();
     if (Balance < 0)
-        Label5->setCaption(PastInterestNotice + IntToStr(tenthRoundedHalfEven(Balance)) + Texts::Euro);
-    if (isBelowCreditLimit(Balance)) {
-        Label5->setCaption(Texts::CreditRefused);
-        CreditBlocked = true;
-    }
+        Label5->setCaption(PastInterestNotice + overdraftNoticeAmount(Balance));
+    blockCreditBelowLimit();
     Button6->setEnabled(true);
     Button5->Click();
 }

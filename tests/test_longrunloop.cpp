@@ -4,7 +4,7 @@
 // The long run's loop without a window, against the rules played one step at a time,
 // with every field's hits counted as the single draw counts them.
 #include "game/draw.h"
-#include "game/gauge.h"
+#include "game/longrunprogress.h"
 #include "game/longrunloop.h"
 #include "platform/exceptions.h"
 #include "platform/random.h"

@@ -10,6 +10,7 @@ namespace {
 constexpr qint32 Highest = std::numeric_limits<qint32>::max();
 constexpr qint32 Lowest = std::numeric_limits<qint32>::min();
 constexpr quint32 HighestCounter = std::numeric_limits<quint32>::max();
+constexpr int LowestPrizedHits = 3;
 }
 
 // The rounding must hold at compile time too, where the windows' constants may use it.

@@ -4,7 +4,7 @@
 
 #include "game/longrun.h"
 #include "game/money.h"
-#include "game/gauge.h"
+#include "game/longrunprogress.h"
 #include "game/statistics.h"
 
 #include <QtGlobal>

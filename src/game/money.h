@@ -68,8 +68,6 @@ constexpr qint32 overdraftInterest(qint32 balance)
     return balance < 0 ? tenthRoundedHalfEven(balance) : 0;
 }
 
-inline constexpr int LowestPrizedHits = 3;
-
 // 10 to the power of the hits, from three hits on, by hits 0..6. Tables rather
 // than arithmetic: the long run looks these up six times a play.
 inline constexpr std::array<qint32, 7> SingleDrawPrizes{0, 0, 0, 1000, 10000, 100000, 1000000};

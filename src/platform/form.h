@@ -9,8 +9,9 @@
 #include <QWidget>
 #include <functional>
 
-// What a close does: nothing, or hide the window (the main window ends the program instead).
-enum TCloseAction { caNone, caHide };
+// What a close does: hide the window (the main window ends the program instead). No
+// handler of ours asks for anything else, so no other action exists.
+enum TCloseAction { caHide };
 using TCloseEvent = std::function<void(TObject *Sender, TCloseAction &Action)>;
 
 // A window. It owns components that can be looked up by name in any letter
