@@ -63,8 +63,9 @@ private:
 };
 
 // Up to plays plays of the long run on game, drawing from sharedGenerator. Each play:
-// stop below the credit limit; interest; read the scale if a pump came since the last
-// read; pump when the pacer says so and stop if asked to; fee, draw, prizes and counts.
+// stop below the credit limit; interest; read the scale, in the first play and in the
+// first after each pump; pump when the pacer says so and stop if asked to; fee, draw,
+// prizes and counts.
 //
 // Only a pump lets anything else see or change the game state, the tips or the
 // generator, so between pumps the loop works on local copies, which stay in registers,
@@ -73,7 +74,8 @@ private:
 // same reason the scale is read only in the play after a pump, and the bar, which no
 // one sees between pumps, is set only before each pump and at the end, to the value
 // the last play that got as far as the scale has worked out. An error in reading the
-// scale comes in the play after a pump, so the bar already shows that value then.
+// scale comes in the first play, before the bar shows anything, or in the play after a
+// pump, when the bar already shows that value.
 template<class Rng, LongRunPump Pump, class Pacer = PumpPacer>
 void playLongRunLoop(const qint64 plays, LongRunGame game, Rng &sharedGenerator, Pump &pump, Pacer pacer = {})
 {

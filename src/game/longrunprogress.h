@@ -5,7 +5,7 @@
 #include <QtGlobal>
 
 // The long run's progress bar for play number play, scaled by the play count that the count
-// text holds right now (re-read every play, so it may differ from the run's length):
+// text holds (read again after each pump, so it may differ from the run's length):
 // play / scale × 100, an exact half to the even neighbour, held within the bar's range.
 // A scale of 0 throws EZeroDivide, as the floating-point division would.
 int gaugeProgress(qint64 play, qint32 scale);

@@ -38,8 +38,9 @@ public:
 protected:
     // Registers every named widget below the form, as the design created them.
     void registerDesignComponents();
-    // Designer files cannot carry a carriage return, so captions from the
-    // design come with LF alone; give them back the CR LF they are meant to have.
+    // uic drops carriage returns from designer files, a "&#13;" included, so
+    // captions from the design come with LF alone; give them back the CR LF
+    // they are meant to have.
     void restoreDesignLineBreaks();
 
     void closeEvent(QCloseEvent *event) override;
