@@ -1,0 +1,115 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// A save killed at any moment leaves "Save.dat" with one whole saved state, and the
+// next save tidies up whatever the killed one left behind.
+
+#include "countersfixture.h"
+#include "fileprobes.h"
+#include "testsupport.h"
+
+#include "game/savefile.h"
+#include "platform/exceptions.h"
+#include "platform/textfile.h"
+
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTest>
+
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Every balance has its own counters, so a file mixing two saves shows.
+GameStatistics stateFor(qint32 balance)
+{
+    GameStatistics statistics;
+    for (int index = 1; index <= GameStatistics::CounterCount; ++index)
+        statistics[index] = quint32(balance) * quint32(index + 1);
+    return statistics;
+}
+
+void save(qint32 balance)
+{
+    TextFile file;
+    writeSaveFile(file, balance, stateFor(balance));
+}
+
+[[noreturn]] void saveForever(qint32 from)
+{
+    for (qint32 balance = from;; ++balance) {
+        try {
+            save(balance);
+        } catch (const Exception &) {
+        }
+    }
+}
+
+} // namespace
+
+class TestSaveKills : public QObject {
+    Q_OBJECT
+private slots:
+    void killedSavesLeaveOneWholeState()
+    {
+        const TemporaryWorkingDirectory directory;
+        save(0);
+        const int kills = qEnvironmentVariableIsSet("KUGRA_KILLS") ? qEnvironmentVariableIntValue("KUGRA_KILLS") : 250;
+        qint32 lastBalance = 0;
+        int advanced = 0;
+        int leftovers = 0;
+
+        for (int i = 0; i < kills; ++i) {
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0)
+                saveForever(lastBalance + 1);
+            ::usleep(useconds_t(QRandomGenerator::global()->bounded(2000)));
+            ::kill(child, SIGKILL);
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+            qint32 balance = 0;
+            GameStatistics statistics;
+            TextFile file;
+            try {
+                readSaveFile(file, balance, statistics);
+            } catch (const Exception &error) {
+                QFAIL(qPrintable(QStringLiteral("kill %1: %2").arg(i).arg(error.Message())));
+            }
+            QCOMPARE(countersOf(statistics), countersOf(stateFor(balance)));
+            QVERIFY(balance >= lastBalance);
+            advanced += balance > lastBalance;
+            lastBalance = balance;
+
+            leftovers += int(replacementsIn().size());
+            save(lastBalance);
+            QCOMPARE(entriesOf(), QStringList{saveFileName()});
+        }
+        qInfo("%d kills; %d of them after further saves; %d replacements left behind, all removed by the next save",
+              kills, advanced, leftovers);
+    }
+
+    // Only names of the save's own pattern, beside the file it replaces.
+    void staleReplacementsAreRemoved()
+    {
+        const TemporaryWorkingDirectory directory;
+        const QStringList stale{"Save.dat.tmp-AbC123", "Save.dat.tmp-zzzzzz"};
+        const QStringList others{"Other.dat.tmp-AbC123", "Save.dat.tmp-AbC12", "Save.dat.tmp-AbC1234",
+                                 "Save.dat.tmp-AbC.23", "Save.dat.bak"};
+        for (const QString &name : stale + others)
+            writeBytes(name, "x");
+        save(7);
+        QStringList expected = others;
+        expected << saveFileName();
+        expected.sort();
+        QCOMPARE(entriesOf(), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSaveKills)
+#include "test_savekills.moc"
