@@ -57,11 +57,23 @@ struct Faulty<R (*)(Args...), Member> {
     }
 };
 
-// close() releases the descriptor even when it reports an error.
+// close() releases the descriptor even when it reports an error, as on Linux.
 int faultyClose(int fd)
 {
     const bool fail = injector.fire();
     const int result = systemFileCalls().close(fd);
+    if (fail) {
+        errno = injector.error;
+        return -1;
+    }
+    return result;
+}
+
+// closedir() frees the listing whatever it reports.
+int faultyClosedir(DIR *directory)
+{
+    const bool fail = injector.fire();
+    const int result = systemFileCalls().closedir(directory);
     if (fail) {
         errno = injector.error;
         return -1;
@@ -94,7 +106,7 @@ public:
         KUGRA_FAULTY(unlink);
         KUGRA_FAULTY(opendir);
         KUGRA_FAULTY(readdir);
-        KUGRA_FAULTY(closedir);
+        calls.closedir = faultyClosedir;
     }
     ~InjectedCalls() { fileCalls() = systemFileCalls(); }
     InjectedCalls(const InjectedCalls &) = delete;

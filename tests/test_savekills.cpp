@@ -18,6 +18,7 @@
 
 #include <csignal>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +93,33 @@ private slots:
         }
         qInfo("%d kills; %d of them after further saves; %d replacements left behind, all removed by the next save",
               kills, advanced, leftovers);
+    }
+
+    // Without the program's start-up call, the first write beyond the limit would end the
+    // process with SIGXFSZ; with it, the save fails with a message and leaves nothing behind.
+    void fileSizeLimitGivesAMessage()
+    {
+        const TemporaryWorkingDirectory directory;
+        save(7);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            IgnoreFileSizeSignal();
+            const rlimit none{0, 0};
+            ::setrlimit(RLIMIT_FSIZE, &none);
+            try {
+                save(8);
+            } catch (const EInOutError &error) {
+                ::_exit(error.ErrorCode == 112 ? 0 : 2);   // a full disk, as the table numbers it
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status), "the save ended the process");
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(readBytes(saveFileName()), saveFileBytes(7, countersOf(stateFor(7))));
+        QCOMPARE(entriesOf(), QStringList{saveFileName()});
     }
 
     // Only names of the save's own pattern, beside the file it replaces.
