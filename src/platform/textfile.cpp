@@ -295,8 +295,12 @@ void TextFile::Reset()
     });
     if (fd < 0)
         throwErrno(errno);
-    if (retrying([&] { return sys().fstat(fd, &status); }) != 0 || !S_ISREG(status.st_mode)) {
-        const int error = S_ISREG(status.st_mode) ? errno : (S_ISDIR(status.st_mode) ? EISDIR : EACCES);
+    int error = 0;
+    if (retrying([&] { return sys().fstat(fd, &status); }) != 0)
+        error = errno;
+    else if (!S_ISREG(status.st_mode))
+        error = S_ISDIR(status.st_mode) ? EISDIR : EACCES;
+    if (error != 0) {
         sys().close(fd);
         throwErrno(error);
     }
