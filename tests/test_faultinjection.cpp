@@ -18,6 +18,9 @@
 #include <QTest>
 
 #include <cerrno>
+#include <memory>
+
+#include <fcntl.h>
 #include <type_traits>
 
 namespace {
@@ -138,12 +141,54 @@ void putNewStateInMemory()
     Form1->StatusBar1->setSimpleText(QString());
 }
 
+int openWithoutUnnamedFiles(const char *path, int flags, mode_t mode)
+{
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return systemFileCalls().open(path, flags, mode);
+}
+
+int linkWithoutProc(int, const char *, int, const char *, int)
+{
+    errno = ENOENT;
+    return -1;
+}
+
 } // namespace
 
 class TestFaultInjection : public QObject {
     Q_OBJECT
 private slots:
     void cleanupTestCase() { qInfo("%d faults injected", totalInjected); }
+
+    // Where unnamed files cannot be made or named, the save takes a named replacement.
+    void saveWithoutUnnamedFiles_data()
+    {
+        QTest::addColumn<bool>("withoutProc");
+        QTest::newRow("file system without unnamed files") << false;
+        QTest::newRow("no /proc to name them by") << true;
+    }
+    void saveWithoutUnnamedFiles()
+    {
+        QFETCH(bool, withoutProc);
+        const TemporaryWorkingDirectory directory;
+        writeBytes(saveFileName(), OldFile);
+        ::chmod(QFile::encodeName(saveFileName()).constData(), 0640);
+        const InjectedCalls restoresTheCalls;
+        fileCalls() = systemFileCalls();
+        if (withoutProc)
+            fileCalls().linkat = linkWithoutProc;
+        else
+            fileCalls().open = openWithoutUnnamedFiles;
+        ProgramRun run;
+        putNewStateInMemory();
+        QVERIFY(run.save());
+        QCOMPARE(readBytes(saveFileName()), NewFile);
+        QCOMPARE(entriesOf(), QStringList{saveFileName()});
+        QCOMPARE(QFile::permissions(saveFileName()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+    }
 
     void everyCallFails_data()
     {
