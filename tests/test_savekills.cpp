@@ -10,13 +10,17 @@
 
 #include "game/savefile.h"
 #include "platform/exceptions.h"
+#include "platform/filecalls.h"
 #include "platform/textfile.h"
 
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+
+#include <fcntl.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -49,16 +53,40 @@ void save(qint32 balance)
     }
 }
 
+// A file system without unnamed files, where every replacement has a name from the start.
+int openWithoutUnnamedFiles(const char *path, int flags, mode_t mode)
+{
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return systemFileCalls().open(path, flags, mode);
+}
+
+struct CallsRestored {
+    ~CallsRestored() { fileCalls() = systemFileCalls(); }
+};
+
 } // namespace
 
 class TestSaveKills : public QObject {
     Q_OBJECT
 private slots:
+    void killedSavesLeaveOneWholeState_data()
+    {
+        QTest::addColumn<bool>("unnamedFiles");
+        QTest::newRow("unnamed replacements") << true;
+        QTest::newRow("named replacements") << false;
+    }
     void killedSavesLeaveOneWholeState()
     {
+        QFETCH(bool, unnamedFiles);
         const TemporaryWorkingDirectory directory;
+        const CallsRestored restored;
+        if (!unnamedFiles)
+            fileCalls().open = openWithoutUnnamedFiles;
         save(0);
-        const int kills = qEnvironmentVariableIsSet("KUGRA_KILLS") ? qEnvironmentVariableIntValue("KUGRA_KILLS") : 250;
+        const int kills = qEnvironmentVariableIsSet("KUGRA_KILLS") ? qEnvironmentVariableIntValue("KUGRA_KILLS") : 200;
         qint32 lastBalance = 0;
         int advanced = 0;
         int leftovers = 0;
@@ -91,8 +119,8 @@ private slots:
             save(lastBalance);
             QCOMPARE(entriesOf(), QStringList{saveFileName()});
         }
-        qInfo("%d kills; %d of them after further saves; %d replacements left behind, all removed by the next save",
-              kills, advanced, leftovers);
+        qInfo("%s: %d kills; %d of them after further saves; %d replacements left behind, all removed by the next save",
+              QTest::currentDataTag(), kills, advanced, leftovers);
     }
 
     // Without the program's start-up call, the first write beyond the limit would end the
