@@ -225,6 +225,39 @@ private slots:
         for (const QString &folder : {QStringLiteral("."), QStringLiteral("synced"), QStringLiteral("locked")})
             QCOMPARE(replacementsIn(folder), QStringList{});
     }
+
+    // The reset erases what the save writes: the file behind the link, never the link
+    // itself, and nothing that is not a regular file.
+    void resetThroughLink_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QString>("resetBox");
+        QTest::newRow("link to a file") << QByteArray("synced/Save.dat") << QString();
+        QTest::newRow("link to /dev/zero") << QByteArray("/dev/zero") << Refused;
+    }
+    void resetThroughLink()
+    {
+        QFETCH(QByteArray, target);
+        QFETCH(QString, resetBox);
+        const TemporaryWorkingDirectory directory;
+        QDir().mkdir("synced");
+        writeBytes("synced/Save.dat", ExampleFile);
+        QVERIFY(::symlink(target.constData(), "Save.dat") == 0);
+
+        ProgramRun run;
+        run.clearDialogs();
+        QCOMPARE(run.reset(), resetBox.isEmpty());
+        QCOMPARE(run.errors(), resetBox.isEmpty() ? QStringList{} : QStringList{resetBox});
+        QVERIFY(S_ISLNK(linkStatus("Save.dat").st_mode));
+        if (!resetBox.isEmpty()) {
+            QVERIFY(S_ISCHR(linkStatus("/dev/zero").st_mode));
+            return;
+        }
+        QVERIFY(!QFileInfo::exists("synced/Save.dat"));
+        QVERIFY(run.save());
+        QCOMPARE(readBytes("synced/Save.dat"), saveFileBytes(1000));
+        QVERIFY(S_ISLNK(linkStatus("Save.dat").st_mode));
+    }
 };
 
 QTEST_MAIN(TestSaveSituations)
