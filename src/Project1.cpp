@@ -2,10 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit1.h"
 #include "Unit2.h"
+#include "singlecopy.h"
 #include "platform/application.h"
 #include "startup/commandline.h"
 #include "startup/gameicon.h"
 #include "startup/missingdisplay.h"
+#include "platform/folderlock.h"
+#include "platform/textfile.h"
 
 #include <QApplication>
 
@@ -19,6 +22,10 @@ int main(int argc, char *argv[])
     showGameIcon();
     TApplication::Initialize();
     Application->Title = QStringLiteral("Kugra: 6 aus 49");
+    IgnoreFileSizeSignal();
+    const FolderLock saveFolderLock(saveFolder());
+    if (!ClaimSaveFolder(saveFolderLock))
+        return 1;
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
     Application->Run();

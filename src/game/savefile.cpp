@@ -13,11 +13,6 @@ QString saveFileName()
     return QStringLiteral("Save.dat");
 }
 
-qint32 parseBalanceLine(const QString &text)
-{
-    return StrToInt(text);
-}
-
 quint32 parseCounterLine(const QString &text)
 {
     const std::optional<qint64> value = TryStrToInt64(text);
@@ -27,6 +22,9 @@ quint32 parseCounterLine(const QString &text)
 }
 
 namespace {
+
+// The reader takes at most this many characters of a line; the rest of the line is skipped.
+constexpr int SaveLineLength = 10;
 
 // The error that is already on its way matters more than one from closing.
 void closeQuietly(TextFile &file)
@@ -46,7 +44,7 @@ void readSaveFile(TextFile &file, qint32 &balance, GameStatistics &statistics)
     file.AssignFile(saveFileName());
     try {
         file.Reset();
-        balance = parseBalanceLine(file.ReadLine(SaveLineLength));
+        balance = StrToInt(file.ReadLine(SaveLineLength));
         for (int index = 1; index <= GameStatistics::CounterCount; ++index)
             statistics[index] = parseCounterLine(file.ReadLine(SaveLineLength));
         file.CloseFile();

@@ -13,12 +13,6 @@ class TextFile;
 // Relative on purpose: the file lives in the working directory, not beside the program.
 QString saveFileName();
 
-// The reader takes at most this many characters of a line; the rest of the line is skipped.
-inline constexpr int SaveLineLength = 10;
-
-// Signed 32-bit; throws EConvertError naming the text.
-qint32 parseBalanceLine(const QString &text);
-
 // The save writes counters up to 4294967295, so the reader takes them back: any value from
 // -2147483648 to 4294967295, a negative one as its 32-bit two's complement (-1 → 4294967295).
 // Anything else throws EConvertError naming the text.

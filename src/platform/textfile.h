@@ -5,11 +5,14 @@
 #include <QByteArray>
 #include <QString>
 
-// A text file of CR LF lines in Latin-1, read or written as a whole.
-// Every failure raises EInOutError with the code of the host's error.
+// A text file of CR LF lines in the Windows-1252 code page, read as a stream and
+// written as a whole. Every failure raises EInOutError with the code of the host's error.
+// Only regular files are read or written; anything else counts as access denied.
 //
-// Writing never touches the old file until the new content is complete: it goes
-// into a temporary file beside it, which CloseFile() renames over the old one.
+// Writing never touches the old file until the new content is complete: it goes into a
+// replacement beside the file (behind any symbolic links), which CloseFile() renames over
+// it. Where the folder lets no replacement be made or renamed but the file itself may be
+// written, CloseFile() writes the content into the file in place instead.
 class TextFile {
 public:
     TextFile();
@@ -29,24 +32,43 @@ public:
 
 private:
     enum class Mode { Closed, Reading, Writing };
+    enum class Replacement { Unnamed, Named, InPlace };
 
+    int nextByte();
+    int peekByte();
+    void skipPastCarriageReturn();
     void requireMode(Mode mode) const;
     void closeQuietly();
     void discardReplacement();
+    int createNamedReplacement();
+    void nameUnnamedReplacement();
+    void writeInPlace();
     [[noreturn]] void failWriting(int errnoValue);
 
     QString m_name;
     Mode m_mode = Mode::Closed;
-    // Reading: the content up to the end-of-file mark, and where the next line starts.
-    QByteArray m_content;
-    qsizetype m_position = 0;
-    // Writing: the temporary file and the file it is going to replace.
     int m_fd = -1;
-    QByteArray m_temporaryPath;
+    // Reading: a window onto the file; bytes past an end-of-file mark are never handed out.
+    QByteArray m_buffer;
+    qsizetype m_bufferPosition = 0;
+    bool m_atEnd = false;
+    // Writing: everything written so far, the file being replaced, and its replacement.
+    QByteArray m_content;
     QByteArray m_targetPath;
+    QByteArray m_temporaryPath;
+    Replacement m_replacement = Replacement::Named;
+    bool m_replacingFile = false;
+    mode_t m_targetPermissions = 0;
 };
 
-// An existing file; a directory of that name counts as none.
+// Whether a file exists; a directory of that name counts as none. Only "no such file"
+// means none: any other failure to look raises EInOutError, so that a file that merely
+// could not be seen is never taken for a missing one.
 bool FileExists(const QString &name);
-// Removes a file; refuses directories and files without any write permission bit.
+// Removes a file, behind any symbolic links; refuses what is not a regular file and
+// what the user may not write (a file without any write permission bit, also for root).
 void EraseFile(const QString &name);
+
+// Lets a write beyond the file-size limit fail with EFBIG instead of the system ending
+// the process with SIGXFSZ.
+void IgnoreFileSizeSignal();

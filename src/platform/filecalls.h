@@ -1,0 +1,39 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// Every system call the text files make goes through this table. The product never
+// changes it; a test swaps in wrappers to fail any single call with a chosen errno and
+// so proves that each step's failure is handled. One indirect call per system call
+// costs nothing next to the call itself.
+struct FileCalls {
+    int (*open)(const char *path, int flags, mode_t mode);
+    ssize_t (*read)(int fd, void *buffer, size_t size);
+    ssize_t (*write)(int fd, const void *buffer, size_t size);
+    int (*stat)(const char *path, struct stat *status);
+    int (*lstat)(const char *path, struct stat *status);
+    int (*fstat)(int fd, struct stat *status);
+    ssize_t (*readlink)(const char *path, char *buffer, size_t size);
+    // Whether the effective user, not the real one, may access the file.
+    int (*access)(const char *path, int mode);
+    int (*fchmod)(int fd, mode_t mode);
+    int (*ftruncate)(int fd, off_t length);
+    int (*fsync)(int fd);
+    // Releases the descriptor whatever it returns, as Linux does.
+    int (*close)(int fd);
+    int (*linkat)(int fromDirectory, const char *from, int toDirectory, const char *to, int flags);
+    int (*rename)(const char *from, const char *to);
+    int (*unlink)(const char *path);
+    DIR *(*opendir)(const char *path);
+    struct dirent *(*readdir)(DIR *directory);
+    int (*closedir)(DIR *directory);
+};
+
+// The table in use.
+FileCalls &fileCalls();
+// The real system calls, for wrappers to forward to.
+const FileCalls &systemFileCalls();

@@ -1,0 +1,339 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Every system call of the load, the save and the reset's erase fails once, in turn,
+// with each of the errors a real disk gives. Whatever fails, "Save.dat" holds the old or
+// the new nine lines, the error box names the error, nothing is left behind, and the
+// next save goes through.
+
+#include "countersfixture.h"
+#include "fileprobes.h"
+#include "programrun.h"
+#include "testsupport.h"
+
+#include "platform/exceptions.h"
+#include "platform/filecalls.h"
+#include "game/savefile.h"
+
+#include <QTest>
+
+#include <cerrno>
+#include <memory>
+
+#include <fcntl.h>
+#include <type_traits>
+
+namespace {
+
+// Counts the calls through the table and fails the one numbered failAt (from 1).
+struct Injector {
+    int calls = 0;
+    int failAt = 0;
+    int error = 0;
+    int injected = 0;
+    bool fire()
+    {
+        if (++calls != failAt)
+            return false;
+        ++injected;
+        return true;
+    }
+} injector;
+
+int totalInjected = 0;
+
+template<class Signature, Signature FileCalls::*Member>
+struct Faulty;
+
+template<class R, class... Args, R (*FileCalls::*Member)(Args...)>
+struct Faulty<R (*)(Args...), Member> {
+    static R call(Args... args)
+    {
+        if (injector.fire()) {
+            errno = injector.error;
+            if constexpr (std::is_pointer_v<R>)
+                return nullptr;
+            else
+                return R(-1);
+        }
+        return (systemFileCalls().*Member)(args...);
+    }
+};
+
+// close() releases the descriptor even when it reports an error, as on Linux.
+int faultyClose(int fd)
+{
+    const bool fail = injector.fire();
+    const int result = systemFileCalls().close(fd);
+    if (fail) {
+        errno = injector.error;
+        return -1;
+    }
+    return result;
+}
+
+// closedir() frees the listing whatever it reports.
+int faultyClosedir(DIR *directory)
+{
+    const bool fail = injector.fire();
+    const int result = systemFileCalls().closedir(directory);
+    if (fail) {
+        errno = injector.error;
+        return -1;
+    }
+    return result;
+}
+
+#define KUGRA_FAULTY(name) calls.name = &Faulty<decltype(FileCalls::name), &FileCalls::name>::call
+
+// Routes the text files' calls through the injector while it lives.
+class InjectedCalls {
+public:
+    InjectedCalls()
+    {
+        FileCalls &calls = fileCalls();
+        KUGRA_FAULTY(open);
+        KUGRA_FAULTY(read);
+        KUGRA_FAULTY(write);
+        KUGRA_FAULTY(stat);
+        KUGRA_FAULTY(lstat);
+        KUGRA_FAULTY(fstat);
+        KUGRA_FAULTY(readlink);
+        KUGRA_FAULTY(access);
+        KUGRA_FAULTY(fchmod);
+        KUGRA_FAULTY(ftruncate);
+        KUGRA_FAULTY(fsync);
+        calls.close = faultyClose;
+        KUGRA_FAULTY(linkat);
+        KUGRA_FAULTY(rename);
+        KUGRA_FAULTY(unlink);
+        KUGRA_FAULTY(opendir);
+        KUGRA_FAULTY(readdir);
+        calls.closedir = faultyClosedir;
+    }
+    ~InjectedCalls() { fileCalls() = systemFileCalls(); }
+    InjectedCalls(const InjectedCalls &) = delete;
+    InjectedCalls &operator=(const InjectedCalls &) = delete;
+
+    // Counts the calls from here on and fails the k-th (0: none) with error.
+    static void arm(int k, int error) { injector = {0, k, error, 0}; }
+    static int callsMade() { return injector.calls; }
+};
+
+enum class Operation { SaveOverFile, FirstSave, SaveInPlace, Load, Erase };
+
+const Counters OldCounters{3, 12, 5, 1, 0, 0, 0, 0};
+const Counters NewCounters{4, 17, 6, 1, 0, 0, 0, 0};
+const QByteArray OldFile = saveFileBytes(-110, OldCounters);
+const QByteArray NewFile = saveFileBytes(-120, NewCounters);
+const QString Saved = QStringLiteral("Konto und Statistik erfolgreich gespeichert.");
+
+void removeEverything()
+{
+    for (const QString &entry : entriesOf())
+        QFile::remove(entry);
+}
+
+void putNewStateInMemory()
+{
+    Form1->Balance = -120;
+    Form1->Statistics = statisticsOf(NewCounters);
+    Form1->StatusBar1->setSimpleText(QString());
+}
+
+int openWithoutUnnamedFiles(const char *path, int flags, mode_t mode)
+{
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return systemFileCalls().open(path, flags, mode);
+}
+
+int linkWithoutProc(int, const char *, int, const char *, int)
+{
+    errno = ENOENT;
+    return -1;
+}
+
+} // namespace
+
+class TestFaultInjection : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanupTestCase() { qInfo("%d faults injected", totalInjected); }
+
+    // Where unnamed files cannot be made or named, the save takes a named replacement.
+    void saveWithoutUnnamedFiles_data()
+    {
+        QTest::addColumn<bool>("withoutProc");
+        QTest::newRow("file system without unnamed files") << false;
+        QTest::newRow("no /proc to name them by") << true;
+    }
+    void saveWithoutUnnamedFiles()
+    {
+        QFETCH(bool, withoutProc);
+        const TemporaryWorkingDirectory directory;
+        writeBytes(saveFileName(), OldFile);
+        ::chmod(QFile::encodeName(saveFileName()).constData(), 0640);
+        const InjectedCalls restoresTheCalls;
+        fileCalls() = systemFileCalls();
+        if (withoutProc)
+            fileCalls().linkat = linkWithoutProc;
+        else
+            fileCalls().open = openWithoutUnnamedFiles;
+        ProgramRun run;
+        putNewStateInMemory();
+        QVERIFY(run.save());
+        QCOMPARE(readBytes(saveFileName()), NewFile);
+        QCOMPARE(entriesOf(), QStringList{saveFileName()});
+        QCOMPARE(QFile::permissions(saveFileName()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+    }
+
+    void everyCallFails_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<int>("error");
+        const std::pair<const char *, Operation> operations[]{
+            {"save over a file", Operation::SaveOverFile},
+            {"first save", Operation::FirstSave},
+            {"save in place", Operation::SaveInPlace},
+            {"load", Operation::Load},
+            {"erase", Operation::Erase},
+        };
+        const std::pair<const char *, int> errors[]{
+            {"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EACCES", EACCES}, {"EINTR", EINTR}, {"EFBIG", EFBIG},
+        };
+        for (const auto &[operationName, operation] : operations) {
+            for (const auto &[errorName, error] : errors)
+                QTest::addRow("%s, %s", operationName, errorName) << operation << error;
+        }
+    }
+    void everyCallFails()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(int, error);
+        if (operation == Operation::SaveInPlace && !ActingAsNobody::possible())
+            QSKIP("a read-only folder needs a user the folder refuses, which only root can act as");
+
+        const TemporaryWorkingDirectory directory;
+        const QString expectedBox = errorBoxText(EInOutError::fromErrno(error).Message());
+        const bool oldFileThere = operation != Operation::FirstSave;
+        const QStringList entriesBefore = oldFileThere ? QStringList{saveFileName()} : QStringList{};
+        auto prepare = [&] {
+            removeEverything();
+            if (oldFileThere)
+                writeBytes(saveFileName(), OldFile);
+            if (operation == Operation::SaveInPlace) {
+                ::chmod(QFile::encodeName(saveFileName()).constData(), 0666);
+                ::chmod(".", 0555);
+            }
+        };
+        auto restoreFolder = [&] { ::chmod(".", 0700); };
+
+        const InjectedCalls seam;
+        std::unique_ptr<ProgramRun> run;
+        if (operation != Operation::Load) {
+            prepare();
+            run = std::make_unique<ProgramRun>();
+        }
+
+        // Runs the operation once; true when it reported no error.
+        auto perform = [&]() -> bool {
+            switch (operation) {
+            case Operation::Load:
+                run.reset();
+                run = std::make_unique<ProgramRun>();
+                return run->errors().isEmpty();
+            case Operation::Erase:
+                return run->reset();
+            case Operation::SaveInPlace: {
+                const ActingAsNobody nobody;
+                return run->save();
+            }
+            default:
+                return run->save();
+            }
+        };
+
+        InjectedCalls::arm(0, 0);
+        prepare();
+        if (operation != Operation::Load)
+            putNewStateInMemory();
+        QVERIFY(perform());
+        const int callCount = InjectedCalls::callsMade();
+        QVERIFY2(callCount > 2, "the operation does not go through the file calls");
+
+        for (int k = 1; k <= callCount; ++k) {
+            const QByteArray context = QByteArray("call ") + QByteArray::number(k);
+            restoreFolder();
+            prepare();
+            if (run) {
+                run->clearDialogs();
+                putNewStateInMemory();
+            }
+            const int descriptors = openDescriptorCount();
+
+            InjectedCalls::arm(k, error);
+            const bool succeeded = perform();
+            const QStringList boxes = run->errors();
+            const int injected = injector.injected;
+            InjectedCalls::arm(0, 0);
+            restoreFolder();
+            totalInjected += injected;
+
+            QVERIFY2(injected == 1, context);
+            QVERIFY2(boxes.size() <= 1, context);
+            // An interrupted call is repeated, so the operation does not even notice it.
+            if (error == EINTR)
+                QVERIFY2(succeeded, context + ": " + boxes.join(u'|').toUtf8());
+            if (!succeeded)
+                QVERIFY2(boxes == QStringList{expectedBox}, context + ": " + boxes.join(u'|').toUtf8());
+            QVERIFY2(openDescriptorCount() == descriptors, context);
+
+            const QByteArray onDisk = readBytes(saveFileName());
+            switch (operation) {
+            case Operation::Load:
+                QVERIFY2(onDisk == OldFile, context);
+                QVERIFY2(entriesOf() == entriesBefore, context);
+                if (succeeded) {
+                    QCOMPARE(Form1->Balance, -110);
+                    QCOMPARE(countersOf(Form1->Statistics), OldCounters);
+                }
+                break;
+            case Operation::Erase:
+                QVERIFY2(entriesOf() == (succeeded ? QStringList{} : entriesBefore), context);
+                if (!succeeded)
+                    QVERIFY2(onDisk == OldFile, context);
+                break;
+            default:
+                QVERIFY2(onDisk == NewFile || (oldFileThere && onDisk == OldFile) || (!oldFileThere && !succeeded && onDisk.isEmpty()),
+                         context);
+                QVERIFY2(!succeeded || onDisk == NewFile, context + ": reported success, kept the old file");
+                QVERIFY2(entriesOf() == (onDisk.isNull() ? QStringList{} : QStringList{saveFileName()}), context + ": " + entriesOf().join(u' ').toUtf8());
+                QVERIFY2((Form1->StatusBar1->SimpleText() == Saved) == succeeded, context);
+                break;
+            }
+
+            // With the fault gone, the next save goes through.
+            run->clearDialogs();
+            putNewStateInMemory();
+            if (operation == Operation::SaveInPlace)
+                ::chmod(".", 0555);
+            bool saved;
+            {
+                std::unique_ptr<ActingAsNobody> nobody;
+                if (operation == Operation::SaveInPlace)
+                    nobody = std::make_unique<ActingAsNobody>();
+                saved = run->save();
+            }
+            restoreFolder();
+            QVERIFY2(saved, context + ": " + run->errors().join(u'|').toUtf8());
+            QVERIFY2(readBytes(saveFileName()) == NewFile, context);
+            QVERIFY2(entriesOf() == QStringList{saveFileName()}, context);
+        }
+    }
+};
+
+QTEST_MAIN(TestFaultInjection)
+#include "test_faultinjection.moc"

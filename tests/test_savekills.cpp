@@ -1,0 +1,171 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// A save killed at any moment leaves "Save.dat" with one whole saved state, and the
+// next save tidies up whatever the killed one left behind.
+
+#include "countersfixture.h"
+#include "fileprobes.h"
+#include "testsupport.h"
+
+#include "game/savefile.h"
+#include "platform/exceptions.h"
+#include "platform/filecalls.h"
+#include "platform/textfile.h"
+
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTest>
+
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Every balance has its own counters, so a file mixing two saves shows.
+GameStatistics stateFor(qint32 balance)
+{
+    GameStatistics statistics;
+    for (int index = 1; index <= GameStatistics::CounterCount; ++index)
+        statistics[index] = quint32(balance) * quint32(index + 1);
+    return statistics;
+}
+
+void save(qint32 balance)
+{
+    TextFile file;
+    writeSaveFile(file, balance, stateFor(balance));
+}
+
+[[noreturn]] void saveForever(qint32 from)
+{
+    for (qint32 balance = from;; ++balance) {
+        try {
+            save(balance);
+        } catch (const Exception &) {
+        }
+    }
+}
+
+// A file system without unnamed files, where every replacement has a name from the start.
+int openWithoutUnnamedFiles(const char *path, int flags, mode_t mode)
+{
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return systemFileCalls().open(path, flags, mode);
+}
+
+struct CallsRestored {
+    ~CallsRestored() { fileCalls() = systemFileCalls(); }
+};
+
+} // namespace
+
+class TestSaveKills : public QObject {
+    Q_OBJECT
+private slots:
+    void killedSavesLeaveOneWholeState_data()
+    {
+        QTest::addColumn<bool>("unnamedFiles");
+        QTest::newRow("unnamed replacements") << true;
+        QTest::newRow("named replacements") << false;
+    }
+    void killedSavesLeaveOneWholeState()
+    {
+        QFETCH(bool, unnamedFiles);
+        const TemporaryWorkingDirectory directory;
+        const CallsRestored restored;
+        if (!unnamedFiles)
+            fileCalls().open = openWithoutUnnamedFiles;
+        save(0);
+        const int kills = qEnvironmentVariableIsSet("KUGRA_KILLS") ? qEnvironmentVariableIntValue("KUGRA_KILLS") : 200;
+        qint32 lastBalance = 0;
+        int advanced = 0;
+        int leftovers = 0;
+
+        for (int i = 0; i < kills; ++i) {
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0)
+                saveForever(lastBalance + 1);
+            ::usleep(useconds_t(QRandomGenerator::global()->bounded(2000)));
+            ::kill(child, SIGKILL);
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+            qint32 balance = 0;
+            GameStatistics statistics;
+            TextFile file;
+            try {
+                readSaveFile(file, balance, statistics);
+            } catch (const Exception &error) {
+                QFAIL(qPrintable(QStringLiteral("kill %1: %2").arg(i).arg(error.Message())));
+            }
+            QCOMPARE(countersOf(statistics), countersOf(stateFor(balance)));
+            QVERIFY(balance >= lastBalance);
+            advanced += balance > lastBalance;
+            lastBalance = balance;
+
+            leftovers += int(replacementsIn().size());
+            save(lastBalance);
+            QCOMPARE(entriesOf(), QStringList{saveFileName()});
+        }
+        qInfo("%s: %d kills; %d of them after further saves; %d replacements left behind, all removed by the next save",
+              QTest::currentDataTag(), kills, advanced, leftovers);
+    }
+
+    // Without the program's start-up call, the first write beyond the limit would end the
+    // process with SIGXFSZ; with it, the save fails with a message and leaves nothing behind.
+    void fileSizeLimitGivesAMessage()
+    {
+        const TemporaryWorkingDirectory directory;
+        save(7);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            IgnoreFileSizeSignal();
+            const rlimit none{0, 0};
+            ::setrlimit(RLIMIT_FSIZE, &none);
+            try {
+                save(8);
+            } catch (const EInOutError &error) {
+                ::_exit(error.ErrorCode == 112 ? 0 : 2);   // a full disk, as the table numbers it
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status), "the save ended the process");
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(readBytes(saveFileName()), saveFileBytes(7, countersOf(stateFor(7))));
+        QCOMPARE(entriesOf(), QStringList{saveFileName()});
+    }
+
+    // Only names of the save's own pattern, beside the file it replaces.
+    void staleReplacementsAreRemoved()
+    {
+        const TemporaryWorkingDirectory directory;
+        const QStringList stale{"Save.dat.tmp-AbC123", "Save.dat.tmp-zzzzzz"};
+        const QStringList others{"Other.dat.tmp-AbC123", "Save.dat.tmp-AbC12", "Save.dat.tmp-AbC1234",
+                                 "Save.dat.tmp-AbC.23", "Save.dat.bak"};
+        for (const QString &name : stale + others)
+            writeBytes(name, "x");
+        save(7);
+        QStringList expected = others;
+        expected << saveFileName();
+        expected.sort();
+        QCOMPARE(entriesOf(), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSaveKills)
+#include "test_savekills.moc"

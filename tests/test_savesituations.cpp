@@ -1,0 +1,264 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// "Save.dat" as players' folders really hold it: another user's file, links, special
+// files, huge files, folders that refuse changes, and bytes no save writes. Each case
+// goes through the program's real start-up load and its real save.
+
+#include "countersfixture.h"
+#include "fileprobes.h"
+#include "programrun.h"
+#include "testsupport.h"
+
+#include "game/savefile.h"
+
+#include <QTest>
+
+#include <memory>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Situation {
+    OtherUsersReadableFile,
+    OtherUsersPrivateFile,
+    Link,
+    DanglingLink,
+    LinkToDevice,
+    LinkLoop,
+    HiddenBehindFolder,
+    Pipe,
+    Directory,
+    HugeFile,
+    ReadOnlyFolder,
+    StickyFolder,
+    NulBytes,
+    EndOfFileMark,
+    EuroByte,
+};
+
+const Counters ExampleCounters{3, 12, 5, 1, 0, 0, 0, 0};
+const QByteArray ExampleFile = saveFileBytes(-110, ExampleCounters);
+const Counters SavedCounters{4, 17, 6, 1, 0, 0, 0, 0};
+const QByteArray SavedFile = saveFileBytes(-120, SavedCounters);
+const QString Refused = QStringLiteral("Dateizugriff verweigert.");
+
+QByteArray path(const QString &name)
+{
+    return QFile::encodeName(name);
+}
+
+long peakResidentKilobytes()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Root's files are "another user's" for nobody; what the player owns goes to nobody.
+void giveToNobody(const char *folder)
+{
+    if (ActingAsNobody::possible())
+        QVERIFY(::chown(folder, NobodyId, NobodyId) == 0);
+}
+
+} // namespace
+
+class TestSaveSituations : public QObject {
+    Q_OBJECT
+private slots:
+    void loadAndSave_data()
+    {
+        QTest::addColumn<Situation>("situation");
+        QTest::addColumn<bool>("needsAnotherUser");
+        // The error box at start-up ("" for none), the balance the game starts with.
+        QTest::addColumn<QString>("loadBox");
+        QTest::addColumn<qint32>("balance");
+        // The error box of a later save, and the file that then holds the data.
+        QTest::addColumn<QString>("saveBox");
+        QTest::addColumn<QString>("dataFile");
+
+        QTest::newRow("another user's file, 0644") << Situation::OtherUsersReadableFile << true
+                                                   << "" << -110 << Refused << "Save.dat";
+        QTest::newRow("another user's file, 0600") << Situation::OtherUsersPrivateFile << true
+                                                   << Refused << 1000 << Refused << "Save.dat";
+        QTest::newRow("link") << Situation::Link << false << "" << -110 << "" << "synced/Save.dat";
+        QTest::newRow("dangling link") << Situation::DanglingLink << false << "" << 1000 << "" << "synced/Save.dat";
+        QTest::newRow("link to /dev/zero") << Situation::LinkToDevice << false << Refused << 1000 << Refused << "";
+        QTest::newRow("loop of links") << Situation::LinkLoop << false << "E/A-Fehler 31." << 1000 << "E/A-Fehler 31." << "";
+        QTest::newRow("link into a folder nobody may search") << Situation::HiddenBehindFolder << true
+                                                              << Refused << 1000 << Refused << "locked/Save.dat";
+        QTest::newRow("named pipe") << Situation::Pipe << false << Refused << 1000 << Refused << "";
+        QTest::newRow("directory") << Situation::Directory << false << "" << 1000 << Refused << "";
+        QTest::newRow("300 MB file") << Situation::HugeFile << false << "" << -110 << "" << "Save.dat";
+        QTest::newRow("read-only folder") << Situation::ReadOnlyFolder << false << "" << -110 << "" << "Save.dat";
+        QTest::newRow("sticky folder, another user's world-writable file") << Situation::StickyFolder << true
+                                                                           << "" << -110 << "" << "Save.dat";
+        QTest::newRow("NUL bytes") << Situation::NulBytes << false
+                                   << QStringLiteral("'12%1' ist kein gültiger Integerwert.").arg(QChar(0)) << 1000 << ""
+                                   << "Save.dat";
+        QTest::newRow("code 26 ends the file") << Situation::EndOfFileMark << false
+                                               << "'' ist kein gültiger Integerwert." << -1 << "" << "Save.dat";
+        QTest::newRow("byte 0x80 is the euro sign") << Situation::EuroByte << false
+                                                    << "'1000€' ist kein gültiger Integerwert." << 1000 << ""
+                                                    << "Save.dat";
+    }
+    void loadAndSave()
+    {
+        QFETCH(Situation, situation);
+        QFETCH(bool, needsAnotherUser);
+        QFETCH(QString, loadBox);
+        QFETCH(qint32, balance);
+        QFETCH(QString, saveBox);
+        QFETCH(QString, dataFile);
+        const bool asNobody = ActingAsNobody::possible();
+        if (needsAnotherUser && !asNobody)
+            QSKIP("needs a file of another user, which only root can set up");
+
+        const TemporaryWorkingDirectory directory;
+        // Nobody must reach the working directory; by default it is nobody's own folder.
+        ::chmod(".", 0755);
+        giveToNobody(".");
+
+        QByteArray before;   // what dataFile holds at the start
+        switch (situation) {
+        case Situation::OtherUsersReadableFile:
+        case Situation::OtherUsersPrivateFile:
+            writeBytes("Save.dat", before = ExampleFile);
+            ::chmod("Save.dat", situation == Situation::OtherUsersPrivateFile ? 0600 : 0644);
+            break;
+        case Situation::Link:
+            QDir().mkdir("synced");
+            giveToNobody("synced");
+            writeBytes("synced/Save.dat", before = ExampleFile);
+            giveToNobody("synced/Save.dat");
+            QVERIFY(::symlink("synced/Save.dat", "Save.dat") == 0);
+            break;
+        case Situation::DanglingLink:
+            QDir().mkdir("synced");
+            giveToNobody("synced");
+            QVERIFY(::symlink(path(directory.path() + "/synced/Save.dat").constData(), "Save.dat") == 0);
+            break;
+        case Situation::LinkToDevice:
+            QVERIFY(::symlink("/dev/zero", "Save.dat") == 0);
+            break;
+        case Situation::LinkLoop:
+            QVERIFY(::symlink("Save.dat", "Save.dat") == 0);
+            break;
+        case Situation::HiddenBehindFolder:
+            QDir().mkdir("locked");
+            writeBytes("locked/Save.dat", before = ExampleFile);
+            ::chmod("locked", 0700);
+            QVERIFY(::symlink("locked/Save.dat", "Save.dat") == 0);
+            break;
+        case Situation::Pipe:
+            QVERIFY(::mkfifo("Save.dat", 0666) == 0);
+            break;
+        case Situation::Directory:
+            QDir().mkdir("Save.dat");
+            break;
+        case Situation::HugeFile: {
+            writeBytes("Save.dat", ExampleFile);
+            QVERIFY(::truncate("Save.dat", 300 * 1024 * 1024) == 0);
+            giveToNobody("Save.dat");
+            break;
+        }
+        case Situation::ReadOnlyFolder:
+            writeBytes("Save.dat", before = ExampleFile);
+            ::chmod("Save.dat", 0644);
+            giveToNobody("Save.dat");
+            ::chmod(".", 0555);
+            break;
+        case Situation::StickyFolder:
+            QVERIFY(::chown(".", 0, 0) == 0);
+            ::chmod(".", 01777);
+            writeBytes("Save.dat", before = ExampleFile);
+            ::chmod("Save.dat", 0666);
+            break;
+        case Situation::NulBytes:
+            writeBytes("Save.dat", before = QByteArray("12\0", 3) + "\r\n" + ExampleFile.mid(6));
+            break;
+        case Situation::EndOfFileMark:
+            writeBytes("Save.dat", before = "-1\x1a\r\n" + ExampleFile.mid(6));
+            break;
+        case Situation::EuroByte:
+            writeBytes("Save.dat", before = "1000\x80\r\n" + ExampleFile.mid(6));
+            break;
+        }
+        if (situation == Situation::NulBytes || situation == Situation::EndOfFileMark || situation == Situation::EuroByte)
+            giveToNobody("Save.dat");
+        const struct stat saveDatBefore = linkStatus("Save.dat");
+        const uid_t dataOwnerBefore = dataFile.isEmpty() ? 0 : linkStatus(dataFile).st_uid;
+
+        {
+            std::unique_ptr<ActingAsNobody> nobody;
+            if (asNobody)
+                nobody = std::make_unique<ActingAsNobody>();
+            const long peakBefore = peakResidentKilobytes();
+            ProgramRun run;
+            if (situation == Situation::HugeFile)
+                QVERIFY2(peakResidentKilobytes() - peakBefore < 64 * 1024, "the load read far more than nine lines");
+            QCOMPARE(run.errors(), loadBox.isEmpty() ? QStringList{} : QStringList{loadBox});
+            QCOMPARE(Form1->Balance, balance);
+
+            run.clearDialogs();
+            Form1->Balance = -120;
+            Form1->Statistics = statisticsOf(SavedCounters);
+            QCOMPARE(run.save(), saveBox.isEmpty());
+            QCOMPARE(run.errors(), saveBox.isEmpty() ? QStringList{} : QStringList{saveBox});
+        }
+        ::chmod(".", 0755);
+        if (QFileInfo::exists("locked"))
+            ::chmod("locked", 0755);
+
+        // "Save.dat" itself stays what it was: a link stays a link, a pipe a pipe.
+        const struct stat saveDatAfter = linkStatus("Save.dat");
+        QCOMPARE(saveDatAfter.st_mode & S_IFMT, saveDatBefore.st_mode & S_IFMT);
+        if (!dataFile.isEmpty()) {
+            QCOMPARE(readBytes(dataFile), saveBox.isEmpty() ? SavedFile : before);
+            if (before.size())
+                QCOMPARE(linkStatus(dataFile).st_uid, dataOwnerBefore);
+        }
+        for (const QString &folder : {QStringLiteral("."), QStringLiteral("synced"), QStringLiteral("locked")})
+            QCOMPARE(replacementsIn(folder), QStringList{});
+    }
+
+    // The reset erases what the save writes: the file behind the link, never the link
+    // itself, and nothing that is not a regular file.
+    void resetThroughLink_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QString>("resetBox");
+        QTest::newRow("link to a file") << QByteArray("synced/Save.dat") << QString();
+        QTest::newRow("link to /dev/zero") << QByteArray("/dev/zero") << Refused;
+    }
+    void resetThroughLink()
+    {
+        QFETCH(QByteArray, target);
+        QFETCH(QString, resetBox);
+        const TemporaryWorkingDirectory directory;
+        QDir().mkdir("synced");
+        writeBytes("synced/Save.dat", ExampleFile);
+        QVERIFY(::symlink(target.constData(), "Save.dat") == 0);
+
+        ProgramRun run;
+        run.clearDialogs();
+        QCOMPARE(run.reset(), resetBox.isEmpty());
+        QCOMPARE(run.errors(), resetBox.isEmpty() ? QStringList{} : QStringList{resetBox});
+        QVERIFY(S_ISLNK(linkStatus("Save.dat").st_mode));
+        if (!resetBox.isEmpty()) {
+            QVERIFY(S_ISCHR(linkStatus("/dev/zero").st_mode));
+            return;
+        }
+        QVERIFY(!QFileInfo::exists("synced/Save.dat"));
+        QVERIFY(run.save());
+        QCOMPARE(readBytes("synced/Save.dat"), saveFileBytes(1000));
+        QVERIFY(S_ISLNK(linkStatus("Save.dat").st_mode));
+    }
+};
+
+QTEST_MAIN(TestSaveSituations)
+#include "test_savesituations.moc"
