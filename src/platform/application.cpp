@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "application.h"
 
+#include "accessibility.h"
 #include "dialogs.h"
 #include "exceptions.h"
 #include "floattext.h"
+#include "focusring.h"
 #include "form.h"
 #include "hinttracker.h"
+#include "translations.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -35,16 +38,28 @@ void TApplication::Initialize()
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(Application);
     ReadDecimalSeparatorFromLocale();
+    LoadQtGermanTranslation();
+    Accessibility::install();
+    FocusRing::followFocus();
 }
 
 void TApplication::adoptForm(TForm *form)
 {
     m_forms.push_back(form);
-    if (!MainForm)
+    if (!MainForm) {
         MainForm = form;
+    } else {
+        // Every other form is a dialog window of the main form (made so when
+        // shown), which X11 window managers learn only of dialog windows. It
+        // keeps its title bar buttons all the same.
+        form->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                             | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    }
     form->buildFromDesign();
     if (form->OnCreate)
         guard([&] { form->OnCreate(form); });
+    // OnCreate may have built controls of its own, so this comes last.
+    Accessibility::describeByHints(form);
 }
 
 void TApplication::Run()

@@ -1,0 +1,121 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "accessibility.h"
+
+#include "form.h"
+#include "hinttracker.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFocusFrame>
+#include <QWidget>
+
+namespace {
+
+const char HiddenProperty[] = "kugraHiddenFromAssistiveTechnology";
+
+// A form whose hidden controls are left out of its children.
+class FormInterface : public QAccessibleWidget {
+public:
+    explicit FormInterface(QWidget *form) : QAccessibleWidget(form, QAccessible::Client) {}
+
+    int childCount() const override { return int(shownChildren().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> children = shownChildren();
+        if (index < 0 || index >= children.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(children.at(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        return int(shownChildren().indexOf(qobject_cast<QWidget *>(child->object())));
+    }
+
+private:
+    // The same children Qt offers for a widget, less the hidden ones.
+    QList<QWidget *> shownChildren() const
+    {
+        QList<QWidget *> result;
+        for (QObject *object : widget()->children()) {
+            auto *child = qobject_cast<QWidget *>(object);
+            if (child && !child->isWindow() && !Accessibility::isHidden(child)
+                && !qobject_cast<QFocusFrame *>(child))
+                result << child;
+        }
+        return result;
+    }
+};
+
+// A hidden control, should anything ask for it by its object: nameless and invisible.
+class HiddenInterface : public QAccessibleWidget {
+public:
+    explicit HiddenInterface(QWidget *control) : QAccessibleWidget(control, QAccessible::NoRole) {}
+
+    QString text(QAccessible::Text) const override { return QString(); }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = true;
+        state.offscreen = true;
+        return state;
+    }
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+};
+
+QAccessibleInterface *interfaceFor(const QString &, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget)
+        return nullptr;
+    if (Accessibility::isHidden(widget))
+        return new HiddenInterface(widget);
+    if (qobject_cast<TForm *>(widget))
+        return new FormInterface(widget);
+    return nullptr;
+}
+
+} // namespace
+
+namespace Accessibility {
+
+void install()
+{
+    static bool installed = false;
+    if (!installed)
+        QAccessible::installFactory(interfaceFor);
+    installed = true;
+}
+
+void hide(QWidget *control)
+{
+    control->setProperty(HiddenProperty, true);
+}
+
+bool isHidden(const QWidget *control)
+{
+    return control->property(HiddenProperty).toBool();
+}
+
+void describeByHints(QWidget *window)
+{
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (control->accessibleDescription().isEmpty() && !isHidden(control))
+            control->setAccessibleDescription(HintTracker::hintFor(control));
+    }
+}
+
+void announce(QWidget *control)
+{
+    QAccessibleEvent event(control, QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace Accessibility

@@ -1,0 +1,26 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+class QWidget;
+
+// What screen readers learn of the forms beyond what Qt tells them by itself.
+namespace Accessibility {
+
+// Makes the forms' accessibility interfaces leave out the controls hidden
+// below. Called once at start-up.
+void install();
+
+// A control that must stay unknown to assistive technology: it is no child of
+// its form there, and reports itself invisible if asked directly.
+void hide(QWidget *control);
+bool isHidden(const QWidget *control);
+
+// Gives every control below the window the hint that the status bar shows
+// for it as its accessible description, unless it has one already.
+void describeByHints(QWidget *window);
+
+// Asks screen readers to read out the control's new text now, as a notice.
+void announce(QWidget *control);
+
+} // namespace Accessibility
