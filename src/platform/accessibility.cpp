@@ -14,6 +14,12 @@ namespace {
 
 const char HiddenProperty[] = "kugraHiddenFromAssistiveTechnology";
 
+Accessibility::AnnouncementObserver &announcementObserver()
+{
+    static Accessibility::AnnouncementObserver instance;
+    return instance;
+}
+
 // A form whose hidden controls are left out of its children.
 class FormInterface : public QAccessibleWidget {
 public:
@@ -115,7 +121,14 @@ void describeByHints(QWidget *window)
 void announce(QWidget *control)
 {
     QAccessibleEvent event(control, QAccessible::Alert);
+    if (announcementObserver())
+        announcementObserver()(event);
     QAccessible::updateAccessibility(&event);
+}
+
+void setAnnouncementObserver(AnnouncementObserver observer)
+{
+    announcementObserver() = std::move(observer);
 }
 
 } // namespace Accessibility

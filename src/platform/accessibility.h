@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+
+class QAccessibleEvent;
 class QWidget;
 
 // What screen readers learn of the forms beyond what Qt tells them by itself.
@@ -22,5 +25,10 @@ void describeByHints(QWidget *window);
 
 // Asks screen readers to read out the control's new text now, as a notice.
 void announce(QWidget *control);
+
+// Test seam: while set, sees every announcement as it goes out. Qt drops the
+// events unless a screen reader listens, and a headless test has none.
+using AnnouncementObserver = std::function<void(QAccessibleEvent &)>;
+void setAnnouncementObserver(AnnouncementObserver observer);
 
 } // namespace Accessibility
