@@ -68,6 +68,7 @@ void TForm1::applyLook()
     red.setColor(QPalette::WindowText, Qt::red);
     Label5->setPalette(red);
     Label5->setFont(WindowLook::font(SmallFontPixels));
+    Accessibility::treatAsNotice(Label5);
     Edit3->setFont(WindowLook::font(SmallFontPixels));
 
     // The bonus field is drawn in the window's colour, text and all, so nobody sees it.

@@ -162,10 +162,15 @@ private slots:
         if (messageBox) {
             QVERIFY(announcements.empty());
         } else {
-            QCOMPARE(announcements.size(), size_t(1));
-            QCOMPARE(announcements.front().object, Form1->Label5);
-            QCOMPARE(announcements.front().type, QAccessible::Alert);
-            QCOMPARE(announcements.front().name, notice);
+            // Shown anew, which AT-SPI passes on, and an alert, which other bridges take.
+            QCOMPARE(announcements.size(), size_t(2));
+            for (const Announcement &announcement : announcements) {
+                QCOMPARE(announcement.object, Form1->Label5);
+                QCOMPARE(announcement.name, notice);
+            }
+            QCOMPARE(announcements[0].type, QAccessible::ObjectShow);
+            QCOMPARE(announcements[1].type, QAccessible::Alert);
+            QCOMPARE(interfaceOf(Form1->Label5)->role(), QAccessible::Notification);
         }
         QCOMPARE(fixture.texts(DialogKind::Message), messageBox ? QStringList{notice} : QStringList());
     }

@@ -8,11 +8,13 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFocusFrame>
+#include <QLabel>
 #include <QWidget>
 
 namespace {
 
 const char HiddenProperty[] = "kugraHiddenFromAssistiveTechnology";
+const char NoticeProperty[] = "kugraNotice";
 
 Accessibility::AnnouncementObserver &announcementObserver()
 {
@@ -76,6 +78,19 @@ public:
     QAccessibleInterface *child(int) const override { return nullptr; }
 };
 
+// A label of notices, named by its text.
+class NoticeInterface : public QAccessibleWidget {
+public:
+    explicit NoticeInterface(QLabel *label) : QAccessibleWidget(label, QAccessible::Notification) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const QLabel *>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
 QAccessibleInterface *interfaceFor(const QString &, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
@@ -85,6 +100,8 @@ QAccessibleInterface *interfaceFor(const QString &, QObject *object)
         return new HiddenInterface(widget);
     if (qobject_cast<TForm *>(widget))
         return new FormInterface(widget);
+    if (auto *label = qobject_cast<QLabel *>(widget); label && label->property(NoticeProperty).toBool())
+        return new NoticeInterface(label);
     return nullptr;
 }
 
@@ -118,12 +135,19 @@ void describeByHints(QWidget *window)
     }
 }
 
+void treatAsNotice(QLabel *label)
+{
+    label->setProperty(NoticeProperty, true);
+}
+
 void announce(QWidget *control)
 {
-    QAccessibleEvent event(control, QAccessible::Alert);
-    if (announcementObserver())
-        announcementObserver()(event);
-    QAccessible::updateAccessibility(&event);
+    for (const QAccessible::Event type : {QAccessible::ObjectShow, QAccessible::Alert}) {
+        QAccessibleEvent event(control, type);
+        if (announcementObserver())
+            announcementObserver()(event);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void setAnnouncementObserver(AnnouncementObserver observer)

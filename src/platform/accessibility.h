@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAccessibleEvent;
+class QLabel;
 class QWidget;
 
 // What screen readers learn of the forms beyond what Qt tells them by itself.
@@ -23,10 +24,16 @@ bool isHidden(const QWidget *control);
 // for it as its accessible description, unless it has one already.
 void describeByHints(QWidget *window);
 
-// Asks screen readers to read out the control's new text now, as a notice.
+// A label that shows notices: screen readers take it for a notification,
+// which they read out each time it is announced.
+void treatAsNotice(QLabel *label);
+
+// Asks screen readers to read out the control's new text now, as a notice:
+// it appears anew and alerts. Qt's bridge to AT-SPI passes on only the
+// appearance, which screen readers read out for notifications.
 void announce(QWidget *control);
 
-// Test seam: while set, sees every announcement as it goes out. Qt drops the
+// Test seam: while set, sees every event of an announcement as it goes out. Qt drops the
 // events unless a screen reader listens, and a headless test has none.
 using AnnouncementObserver = std::function<void(QAccessibleEvent &)>;
 void setAnnouncementObserver(AnnouncementObserver observer);
