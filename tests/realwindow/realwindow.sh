@@ -32,11 +32,14 @@ fail() {
     exit 1
 }
 
-for tool in Xvfb xauth xdotool xwininfo; do
+for tool in Xvfb xauth; do
     if ! command -v "$tool" >/dev/null; then
         echo "realwindow: SKIPPED: $tool is not installed, so no X server can be started" >&2
         exit $skipped
     fi
+done
+for tool in xdotool xwininfo; do
+    command -v "$tool" >/dev/null || { echo "realwindow: FAILED: $tool is not installed" >&2; exit 1; }
 done
 
 tmp=$(mktemp -d)
