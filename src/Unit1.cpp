@@ -158,9 +158,9 @@ void TForm1::ShowBalance()
 
 void TForm1::ShowNotice(const QString &text)
 {
-    if (CheckBox1->Checked())
+    if (CheckBox1->Checked()) {
         ShowMessage(text);
-    else {
+    } else {
         Label5->setCaption(text);
         Accessibility::announce(Label5);
     }

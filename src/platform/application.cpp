@@ -49,9 +49,9 @@ void TApplication::adoptForm(TForm *form)
     if (!MainForm) {
         MainForm = form;
     } else {
-        // Every other form is a dialog window of the main form (made so when
-        // shown), which X11 window managers learn only of dialog windows. It
-        // keeps its title bar buttons all the same.
+        // Every other form is shown as a dialog window of the main form (its
+        // owner is set when it is shown): on X11 only a dialog window tells
+        // the window manager whom it belongs to. It keeps all its title bar buttons.
         form->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                              | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     }

@@ -27,8 +27,9 @@ QString applicationTitle()
     return Application ? Application->Title : QString();
 }
 
-// A message box centred on the screen, frame included. Qt would centre it
-// on the active window, guessing the frame, before the box has its final size.
+// A message box centred on the screen, frame included. Qt guesses a frame
+// 40 pixels high where it knows of none yet, without a window manager or
+// before one has framed a window, and puts the box that much too high.
 class CentredMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
