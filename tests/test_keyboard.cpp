@@ -90,6 +90,7 @@ private slots:
         const bool happened = window == QLatin1String("Form2") ? !fixture.texts(DialogKind::Confirmation).isEmpty()
                                                               : Form1->Panel1->isVisible();
         QCOMPARE(happened, pressed);
+        // Nor does Return tick the number box it is on.
         QCOMPARE(FormFixture::numberBox(1, 1)->Checked(), false);
     }
 
