@@ -7,9 +7,11 @@
 #include "game/money.h"
 #include "game/moneytext.h"
 #include "game/savefile.h"
+#include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
+#include "platform/focusring.h"
 #include "platform/random.h"
 
 #include <exception>
@@ -67,6 +69,7 @@ void TForm1::applyLook()
     red.setColor(QPalette::WindowText, Qt::red);
     Label5->setPalette(red);
     Label5->setFont(WindowLook::font(SmallFontPixels));
+    Accessibility::treatAsNotice(Label5);
     Edit3->setFont(WindowLook::font(SmallFontPixels));
 
     // The bonus field is drawn in the window's colour, text and all, so nobody sees it.
@@ -75,6 +78,9 @@ void TForm1::applyLook()
         hidden.setColor(role, WindowLook::Colour);
     Edit2->setPalette(hidden);
     Edit2->setFont(WindowLook::font(SmallFontPixels));
+    // Nor must a focus ring or a screen reader give it away.
+    FocusRing::markWithoutRing(Edit2);
+    Accessibility::hide(Edit2);
 }
 
 QString TForm1::gameFieldName(int field)
@@ -122,6 +128,8 @@ void TForm1::BuildGameFields()
         GameBox->setObjectName(gameFieldName(g));
         GameBox->setTitle(QStringLiteral(" Spiel %1 ").arg(g));
         GameBox->setStatusTip(GameFieldHint);
+        // The caption's blanks only pad the frame; a screen reader needs none.
+        GameBox->setAccessibleName(GameBox->title().trimmed());
         GameBox->setGeometry(FieldLeft + FieldColumnStep * ((g - 1) % FieldsPerRow),
                              g <= FieldsPerRow ? UpperFieldTop : LowerFieldTop, FieldWidth, FieldHeight);
         registerComponent(GameBox);
@@ -131,6 +139,8 @@ void TForm1::BuildGameFields()
                 NumberBox->setObjectName(numberBoxName(g, c, r));
                 NumberBox->setTag(c + GridSize * (r - 1));
                 NumberBox->setText(IntToStr(NumberBox->Tag()));
+                // Its caption alone does not say which of the six fields it is in.
+                NumberBox->setAccessibleName(QStringLiteral("Spiel %1, Zahl %2").arg(g).arg(NumberBox->Tag()));
                 NumberBox->setGeometry(BoxLeft + BoxColumnStep * (c - 1), BoxRowStep * r, BoxWidth, BoxHeight);
                 NumberBox->OnClick = [this](TObject *s) { NumberBoxClick(s); };
                 registerComponent(NumberBox);
@@ -149,10 +159,12 @@ void TForm1::ShowBalance()
 
 void TForm1::ShowNotice(const QString &text)
 {
-    if (CheckBox1->Checked())
+    if (CheckBox1->Checked()) {
         ShowMessage(text);
-    else
+    } else {
         Label5->setCaption(text);
+        Accessibility::announce(Label5);
+    }
 }
 
 void TForm1::Button5Click(TObject *)

@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "application.h"
 
+#include "accessibility.h"
 #include "dialogs.h"
 #include "exceptions.h"
 #include "floattext.h"
+#include "focusring.h"
 #include "form.h"
 #include "hinttracker.h"
+#include "translations.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -35,16 +38,28 @@ void TApplication::Initialize()
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(Application);
     ReadDecimalSeparatorFromLocale();
+    LoadQtGermanTranslation();
+    Accessibility::install();
+    FocusRing::followFocus();
 }
 
 void TApplication::adoptForm(TForm *form)
 {
     m_forms.push_back(form);
-    if (!MainForm)
+    if (!MainForm) {
         MainForm = form;
+    } else {
+        // Every other form is shown as a dialog window of the main form (its
+        // owner is set when it is shown): on X11 only a dialog window tells
+        // the window manager whom it belongs to. It keeps all its title bar buttons.
+        form->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                             | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    }
     form->buildFromDesign();
     if (form->OnCreate)
         guard([&] { form->OnCreate(form); });
+    // OnCreate may have built controls of its own, so this comes last.
+    Accessibility::describeByHints(form);
 }
 
 void TApplication::Run()

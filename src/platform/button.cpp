@@ -4,9 +4,13 @@
 
 #include "application.h"
 
+#include <QKeyEvent>
+
 TButton::TButton(QWidget *parent)
     : QPushButton(parent)
 {
+    // Qt's auto-default makes Return press a button only inside dialogs, so
+    // keyPressEvent does that itself.
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [this] { Application->dispatch(OnClick, this); });
 }
@@ -15,4 +19,14 @@ void TButton::Click()
 {
     if (OnClick)
         OnClick(this);
+}
+
+void TButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (returnKey && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }

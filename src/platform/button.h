@@ -9,7 +9,8 @@
 // A push button whose click can be triggered from code: Click() runs OnClick at
 // once, also while the button or its window is hidden or disabled, and lets the
 // handler's exceptions reach the caller. A user's click goes through the
-// application's error box instead.
+// application's error box instead. Return or Enter presses the button while
+// it has the focus, as the space bar does.
 class TButton : public QPushButton {
     Q_OBJECT
     Q_PROPERTY(bool Cancel READ Cancel WRITE setCancel)
@@ -22,6 +23,9 @@ public:
     // Escape clicks the form's cancel button while it is visible and enabled.
     bool Cancel() const { return m_cancel; }
     void setCancel(bool cancel) { m_cancel = cancel; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool m_cancel = false;

@@ -4,11 +4,15 @@
 
 #include "application.h"
 #include "linebreaks.h"
+#include "placement.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,11 +27,39 @@ QString applicationTitle()
     return Application ? Application->Title : QString();
 }
 
-// Wraps at word boundaries to at most half the screen's width, as the boxes should.
+// A message box centred on the screen, frame included. Qt guesses a frame
+// 40 pixels high where it knows of none yet, without a window manager or
+// before one has framed a window, and puts the box that much too high.
+class CentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        // The box takes its final size here.
+        QMessageBox::showEvent(event);
+        centreOnScreen(this);
+    }
+};
+
+// Wraps at word boundaries to at most half the screen's width, on as few
+// lines as that allows. Qt on its own wraps anything wider than 500 pixels
+// and lets a single long word widen the box past half the screen. The limits
+// are set on the text alone: a style sheet would reach the icon's label too
+// and push the text away from the icon.
 void limitWidthToHalfTheScreen(QMessageBox &box)
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        box.setStyleSheet(QStringLiteral("QLabel { max-width: %1px; }").arg(screen->availableGeometry().width() / 2));
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!screen || !text)
+        return;
+    const int half = screen->availableGeometry().width() / 2;
+    box.ensurePolished();
+    text->setWordWrap(false);
+    const int unwrapped = text->sizeHint().width();
+    text->setMinimumWidth(std::min(unwrapped, half));
+    text->setMaximumWidth(half);
 }
 
 void runBox(QMessageBox &box)
@@ -56,7 +88,7 @@ void ShowMessage(const QString &text)
         responder()({DialogKind::Message, applicationTitle(), text});
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), withQtLineBreaks(text), QMessageBox::Ok);
+    CentredMessageBox box(QMessageBox::NoIcon, applicationTitle(), withQtLineBreaks(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     runBox(box);
 }
@@ -68,7 +100,7 @@ void ShowErrorBox(const QString &message)
         responder()({DialogKind::Error, applicationTitle(), text});
         return;
     }
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), withQtLineBreaks(text), QMessageBox::Ok);
+    CentredMessageBox box(QMessageBox::Critical, applicationTitle(), withQtLineBreaks(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     runBox(box);
 }
@@ -77,7 +109,7 @@ bool ConfirmYesNo(const QString &caption, const QString &text)
 {
     if (responder())
         return responder()({DialogKind::Confirmation, caption, text});
-    QMessageBox box(QMessageBox::Question, caption, withQtLineBreaks(text));
+    CentredMessageBox box(QMessageBox::Question, caption, withQtLineBreaks(text));
     box.setTextFormat(Qt::PlainText);
     QPushButton *yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);

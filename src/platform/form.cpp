@@ -5,11 +5,11 @@
 #include "application.h"
 #include "button.h"
 #include "label.h"
+#include "placement.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
+#include <QWindow>
 
 TForm::TForm(QWidget *parent)
     : QWidget(parent)
@@ -76,13 +76,17 @@ void TForm::keyPressEvent(QKeyEvent *event)
 
 void TForm::showEvent(QShowEvent *event)
 {
+    // The window exists on the screen by now but is not mapped yet, so what
+    // is set here holds from its first appearance.
+    if (TForm *main = Application ? Application->MainForm : nullptr; main && main != this) {
+        // The other windows belong to the main window: the window manager keeps
+        // them above it and treats them as its dialogs.
+        if (windowHandle() && main->windowHandle())
+            windowHandle()->setTransientParent(main->windowHandle());
+    }
     if (!m_shownBefore) {
         m_shownBefore = true;
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        centreOnScreen(this);
     }
     QWidget::showEvent(event);
 }

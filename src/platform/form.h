@@ -16,8 +16,9 @@ using TCloseEvent = std::function<void(TObject *Sender, TCloseAction &Action)>;
 
 // A window. It owns components that can be looked up by name in any letter
 // case, runs OnCreate once when built and OnClose whenever it is asked to close,
-// is centred on the screen when first shown, and lets Escape click a visible,
-// enabled cancel button.
+// is centred on the screen when first shown (kept inside the screen where it
+// does not fit), and lets Escape click a visible, enabled cancel button. Every
+// form other than the main form is shown as a window of the main form.
 class TForm : public QWidget {
     Q_OBJECT
 public:

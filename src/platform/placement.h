@@ -1,0 +1,19 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+// Where a window's frame of this size goes in the screen's available area:
+// centred, but never with its top-left corner outside the area, so a window
+// too large for the screen keeps its title bar and left column visible.
+QPoint centredTopLeft(QSize frame, const QRect &available);
+
+// Centres a top-level window, frame included, on its screen's available area.
+// Before the window manager has framed the window its frame is not known yet;
+// the frame of another visible window of the program stands in for it.
+void centreOnScreen(QWidget *window);

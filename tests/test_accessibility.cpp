@@ -1,0 +1,180 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// What a screen reader learns of the main window, read through the same
+// accessibility interfaces Qt hands to it: names and descriptions of the
+// controls, the notices in Label5 read out as they appear, and nothing of the
+// invisible bonus field.
+
+#include "formfixture.h"
+
+#include "platform/accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QTest>
+
+namespace {
+
+QAccessibleInterface *interfaceOf(QObject *object)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    if (!iface)
+        qFatal("no accessibility interface for %s", qPrintable(object->objectName()));
+    return iface;
+}
+
+QWidget *controlNamed(const QString &name)
+{
+    if (name.startsWith(QLatin1String("Form2.")))
+        return Form2->FindComponentAs<QWidget>(name.mid(6));
+    return Form1->FindComponentAs<QWidget>(name);
+}
+
+// The announcements the program sends to assistive technology.
+struct Announcement {
+    QObject *object;
+    QAccessible::Event type;
+    QString name;
+};
+
+} // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsHaveNames_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QAccessible::Role>("role");
+
+        QTest::newRow("balance display, through its label") << "Edit1" << "Kontostand" << QAccessible::EditableText;
+        QTest::newRow("play count") << "Edit3" << "Anzahl der Spiele" << QAccessible::EditableText;
+        QTest::newRow("progress bar") << "Gauge1" << "Fortschritt" << QAccessible::ProgressBar;
+        QTest::newRow("number box 10 of game field 4") << "C_4_3_2" << "Spiel 4, Zahl 10" << QAccessible::CheckBox;
+        QTest::newRow("number box 49 of game field 6") << "C_6_7_7" << "Spiel 6, Zahl 49" << QAccessible::CheckBox;
+        QTest::newRow("game field") << "GroupBox2" << "Spiel 2" << QAccessible::Grouping;
+        QTest::newRow("button") << "Button1" << "Auslosung starten" << QAccessible::Button;
+        QTest::newRow("check box") << "CheckBox1" << "Ergebnisnachricht" << QAccessible::CheckBox;
+        QTest::newRow("statistics reset") << "Form2.Button1" << "Statistik und Konto zurücksetzen"
+                                          << QAccessible::Button;
+    }
+
+    void controlsHaveNames()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        QFETCH(QAccessible::Role, role);
+
+        FormFixture fixture;
+        Form1->Button8->Click();
+        if (control.startsWith(QLatin1String("Form2.")))
+            Form1->Button3->Click();
+        QAccessibleInterface *iface = interfaceOf(controlNamed(control));
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        QCOMPARE(iface->role(), role);
+        QVERIFY(!iface->state().invisible);
+    }
+
+    void hintsAreDescriptions_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("description");
+
+        QTest::newRow("own hint") << "Button4" << "Beendet dieses Programm";
+        QTest::newRow("balance display") << "Edit1" << "Momentanes Guthaben";
+        QTest::newRow("number box, its game field's hint") << "C_3_5_2" << "Hier können Sie Ihre Zahlen auswählen";
+        QTest::newRow("notice label") << "Label5" << "Hier werden wichtige Meldungen ausgegeben.";
+        QTest::newRow("statistics window's credit line") << "Form2.Label3" << "Autor dieses Programms";
+        QTest::newRow("no hint anywhere") << "Edit3" << "";
+    }
+
+    void hintsAreDescriptions()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, description);
+
+        FormFixture fixture;
+        QCOMPARE(interfaceOf(controlNamed(control))->text(QAccessible::Description), description);
+    }
+
+    // The bonus field is left out of the window's children and, asked for
+    // directly, has no name and is invisible; every other control is offered.
+    void bonusFieldIsNotOffered()
+    {
+        FormFixture fixture;
+        QAccessibleInterface *window = interfaceOf(Form1);
+        QSet<QObject *> offered;
+        for (int i = 0; i < window->childCount(); ++i) {
+            QAccessibleInterface *child = window->child(i);
+            QVERIFY(child);
+            QCOMPARE(window->indexOfChild(child), i);
+            offered.insert(child->object());
+        }
+        QVERIFY(!offered.contains(Form1->Edit2));
+        for (QObject *control : {static_cast<QObject *>(Form1->Edit1), static_cast<QObject *>(Form1->Label5),
+                                 static_cast<QObject *>(FormFixture::gameField(6)), static_cast<QObject *>(Form1->StatusBar1)})
+            QVERIFY2(offered.contains(control), qPrintable(control->objectName()));
+
+        QAccessibleInterface *bonus = interfaceOf(Form1->Edit2);
+        QVERIFY(bonus->state().invisible);
+        QCOMPARE(bonus->text(QAccessible::Name), QString());
+        QCOMPARE(bonus->text(QAccessible::Value), QString());
+        QCOMPARE(window->indexOfChild(bonus), -1);
+        const QPoint overBonus = Form1->Edit2->mapToGlobal(Form1->Edit2->rect().center());
+        QAccessibleInterface *under = window->childAt(overBonus.x(), overBonus.y());
+        QVERIFY(!under || under->object() != Form1->Edit2);
+
+        // Typing into it still works, unseen and unheard.
+        QTest::keyClicks(Form1->Edit2, QStringLiteral("BonusQ"));
+        QCOMPARE(Form1->Edit1->Text(), QStringLiteral("101000 €"));
+    }
+
+    void noticeIsReadOut_data()
+    {
+        QTest::addColumn<bool>("messageBox");
+        QTest::newRow("notice in Label5") << false;
+        QTest::newRow("notice in the message box") << true;
+    }
+
+    // A refused seventh number sends its notice to Label5, which must be read
+    // out then and there; a notice in the message box leaves Label5 unchanged and silent.
+    void noticeIsReadOut()
+    {
+        QFETCH(bool, messageBox);
+
+        FormFixture fixture;
+        Form1->CheckBox1->setChecked(messageBox);
+        for (int n = 1; n <= NumbersPerField; ++n)
+            FormFixture::numberBox(1, n)->setChecked(true);
+
+        // What a screen reader would read out: the label's name at the moment of the announcement.
+        std::vector<Announcement> announcements;
+        Accessibility::setAnnouncementObserver([&](QAccessibleEvent &event) {
+            QAccessibleInterface *iface = event.accessibleInterface();
+            announcements.push_back({event.object(), event.type(), iface ? iface->text(QAccessible::Name) : QString()});
+        });
+        FormFixture::numberBox(1, 40)->setChecked(true);
+        Accessibility::setAnnouncementObserver(nullptr);
+
+        const QString notice = QStringLiteral("Sie können maximal 6 Zahlen pro Spiel auswählen.");
+        if (messageBox) {
+            QVERIFY(announcements.empty());
+        } else {
+            // Shown anew, which AT-SPI passes on, and an alert, which other bridges take.
+            QCOMPARE(announcements.size(), size_t(2));
+            for (const Announcement &announcement : announcements) {
+                QCOMPARE(announcement.object, Form1->Label5);
+                QCOMPARE(announcement.name, notice);
+            }
+            QCOMPARE(announcements[0].type, QAccessible::ObjectShow);
+            QCOMPARE(announcements[1].type, QAccessible::Alert);
+            QCOMPARE(interfaceOf(Form1->Label5)->role(), QAccessible::Notification);
+        }
+        QCOMPARE(fixture.texts(DialogKind::Message), messageBox ? QStringList{notice} : QStringList());
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "test_accessibility.moc"
