@@ -10,6 +10,7 @@
 #include "platform/application.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
+#include "platform/fileoperations.h"
 #include "platform/random.h"
 
 #include <exception>
