@@ -8,7 +8,7 @@
 #include "startup/gameicon.h"
 #include "startup/missingdisplay.h"
 #include "platform/folderlock.h"
-#include "platform/textfile.h"
+#include "platform/fileoperations.h"
 
 #include <QApplication>
 

@@ -11,6 +11,7 @@
 #include "platform/application.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
+#include "platform/fileoperations.h"
 #include "platform/focusring.h"
 #include "platform/random.h"
 

@@ -7,7 +7,7 @@
 #include "game/money.h"
 #include "game/savefile.h"
 #include "platform/dialogs.h"
-#include "platform/textfile.h"
+#include "platform/fileoperations.h"
 
 TForm2 *Form2 = nullptr;
 

@@ -121,3 +121,15 @@ public:
     std::function<void(const DialogRequest &)> onDialog;
     bool confirmAnswer = false;
 };
+
+// The generator's script for that many plays that hit nothing, with numbers 1 to 6
+// ticked everywhere: script values draw their value + 1, so each play draws 40 to 45.
+inline std::vector<quint32> noHitPlays(int plays)
+{
+    std::vector<quint32> script;
+    for (int p = 0; p < plays; ++p) {
+        for (quint32 v = 39; v < 45; ++v)
+            script.push_back(v);
+    }
+    return script;
+}

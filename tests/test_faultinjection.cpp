@@ -60,23 +60,13 @@ struct Faulty<R (*)(Args...), Member> {
     }
 };
 
-// close() releases the descriptor even when it reports an error, as on Linux.
-int faultyClose(int fd)
+// close() releases the descriptor and closedir() frees the listing whatever they report,
+// as on Linux: a failed one is still made, and only its result is replaced.
+template<class Handle, int (*FileCalls::*Release)(Handle)>
+int faultyRelease(Handle handle)
 {
     const bool fail = injector.fire();
-    const int result = systemFileCalls().close(fd);
-    if (fail) {
-        errno = injector.error;
-        return -1;
-    }
-    return result;
-}
-
-// closedir() frees the listing whatever it reports.
-int faultyClosedir(DIR *directory)
-{
-    const bool fail = injector.fire();
-    const int result = systemFileCalls().closedir(directory);
+    const int result = (systemFileCalls().*Release)(handle);
     if (fail) {
         errno = injector.error;
         return -1;
@@ -103,13 +93,13 @@ public:
         KUGRA_FAULTY(fchmod);
         KUGRA_FAULTY(ftruncate);
         KUGRA_FAULTY(fsync);
-        calls.close = faultyClose;
+        calls.close = faultyRelease<int, &FileCalls::close>;
         KUGRA_FAULTY(linkat);
         KUGRA_FAULTY(rename);
         KUGRA_FAULTY(unlink);
         KUGRA_FAULTY(opendir);
         KUGRA_FAULTY(readdir);
-        calls.closedir = faultyClosedir;
+        calls.closedir = faultyRelease<DIR *, &FileCalls::closedir>;
     }
     ~InjectedCalls() { fileCalls() = systemFileCalls(); }
     InjectedCalls(const InjectedCalls &) = delete;

@@ -14,18 +14,7 @@ const QString CreditRefused = QStringLiteral("Sie haben über 10.000 € Schulde
 const QString PastInterest = QStringLiteral("Sie benutzten Ihren Dispositionskredit. Zinskosten: %1 €");
 const QString ResultsHeader = QStringLiteral("Sie haben folgende Ergebnisse erzielt: \r");
 
-// Script values draw their value + 1; with numbers 1..6 ticked everywhere,
-// 40..45 hit nothing.
-std::vector<quint32> noHitPlays(int plays)
-{
-    std::vector<quint32> script;
-    for (int p = 0; p < plays; ++p) {
-        for (quint32 v = 39; v < 45; ++v)
-            script.push_back(v);
-    }
-    return script;
-}
-
+// The script for that many plays, each drawing these numbers.
 std::vector<quint32> playsDrawing(std::initializer_list<quint32> numbers, int plays)
 {
     std::vector<quint32> script;

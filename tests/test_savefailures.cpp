@@ -13,17 +13,6 @@
 
 namespace {
 
-// With numbers 1 to 6 ticked everywhere, each play draws 40 to 45 and hits nothing.
-std::vector<quint32> noHitPlays(int plays)
-{
-    std::vector<quint32> script;
-    for (int p = 0; p < plays; ++p) {
-        for (quint32 v = 39; v < 45; ++v)
-            script.push_back(v);
-    }
-    return script;
-}
-
 const Counters Before{3, 12, 5, 1, 0, 0, 0, 0};
 const QByteArray BeforeFile = saveFileBytes(500, Before);
 const QString Untouched = QStringLiteral("vorher");

@@ -11,6 +11,7 @@
 #include "game/savefile.h"
 #include "platform/exceptions.h"
 #include "platform/filecalls.h"
+#include "platform/fileoperations.h"
 #include "platform/textfile.h"
 
 #include <QRandomGenerator>

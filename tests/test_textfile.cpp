@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/exceptions.h"
+#include "platform/fileoperations.h"
 #include "platform/textfile.h"
 #include "testsupport.h"
 

@@ -2,16 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "textfile.h"
 
+#include "codepage1252.h"
 #include "exceptions.h"
-#include "filecalls.h"
+#include "filechecks.h"
+#include "filelinks.h"
+#include "filepaths.h"
+#include "posixcalls.h"
+#include "replacementfiles.h"
 
-#include <QFile>
-#include <QRandomGenerator>
-
-#include <array>
-#include <cerrno>
-#include <climits>
-#include <csignal>
 #include <cstring>
 #include <utility>
 
@@ -28,243 +26,11 @@ constexpr char lineFeed = 10;
 constexpr char endOfFileMark = 26;
 constexpr int endOfFile = -1;
 constexpr qsizetype readChunk = 64 * 1024;
-constexpr int maxLinkHops = 40;   // as the kernel allows before ELOOP
 
 // The run-time library's own codes for a file used in the wrong state.
 constexpr int fileNotOpen = 103;
 constexpr int fileNotOpenForInput = 104;
 constexpr int fileNotOpenForOutput = 105;
-
-constexpr char temporaryInfix[] = ".tmp-";
-constexpr char suffixAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr int suffixLength = 6;
-
-// Bytes 0x80 to 0x9F of Windows-1252; the five it leaves undefined map to the same C1
-// code points, as the Windows conversion does.
-constexpr std::array<char16_t, 32> windows1252High{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-FileCalls &sys()
-{
-    return fileCalls();
-}
-
-// Repeats a call that a signal interrupted; every call here can be repeated safely.
-template<class Call>
-auto retrying(Call &&call)
-{
-    for (;;) {
-        const auto result = call();
-        if (result != -1 || errno != EINTR)
-            return result;
-    }
-}
-
-[[noreturn]] void throwErrno(int errnoValue)
-{
-    throw EInOutError::fromErrno(errnoValue);
-}
-
-QByteArray nativePath(const QString &name)
-{
-    return QFile::encodeName(name);
-}
-
-QByteArray directoryOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    if (slash == 0)
-        return QByteArrayLiteral("/");
-    return path.left(slash);
-}
-
-QByteArray baseNameOf(const QByteArray &path)
-{
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
-QString decodeWindows1252(const char *bytes, qsizetype size)
-{
-    QString text(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        text[i] = QChar(byte >= 0x80 && byte <= 0x9F ? windows1252High[byte - 0x80] : char16_t(byte));
-    }
-    return text;
-}
-
-QByteArray encodeWindows1252(const QString &text)
-{
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        char byte = '?';
-        if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
-            byte = char(unit);
-        } else {
-            for (std::size_t k = 0; k < windows1252High.size(); ++k) {
-                if (windows1252High[k] == unit)
-                    byte = char(0x80 + k);
-            }
-        }
-        bytes[i] = byte;
-    }
-    return bytes;
-}
-
-QByteArray randomSuffix()
-{
-    QByteArray suffix(suffixLength, Qt::Uninitialized);
-    for (char &c : suffix)
-        c = suffixAlphabet[QRandomGenerator::global()->bounded(int(sizeof suffixAlphabet - 1))];
-    return suffix;
-}
-
-bool isTemporaryOf(const char *entry, const QByteArray &baseName)
-{
-    const std::size_t prefixLength = std::size_t(baseName.size()) + sizeof temporaryInfix - 1;
-    if (std::strlen(entry) != prefixLength + suffixLength)
-        return false;
-    if (std::strncmp(entry, baseName.constData(), std::size_t(baseName.size())) != 0
-        || std::strncmp(entry + baseName.size(), temporaryInfix, sizeof temporaryInfix - 1) != 0)
-        return false;
-    for (const char *c = entry + prefixLength; *c; ++c) {
-        if (!std::strchr(suffixAlphabet, *c))
-            return false;
-    }
-    return true;
-}
-
-// Replacements that a killed save left behind. Tidying up is a courtesy, so a folder
-// that cannot be listed or an entry that cannot be removed is no reason to fail the save.
-void removeStaleTemporaries(const QByteArray &target)
-{
-    const QByteArray directory = directoryOf(target);
-    const QByteArray baseName = baseNameOf(target);
-    DIR *listing;
-    do
-        listing = sys().opendir(directory.constData());
-    while (!listing && errno == EINTR);
-    if (!listing)
-        return;
-    while (const dirent *entry = sys().readdir(listing)) {
-        if (isTemporaryOf(entry->d_name, baseName)) {
-            const QByteArray path = directory + '/' + entry->d_name;
-            retrying([&] { return sys().unlink(path.constData()); });
-        }
-    }
-    sys().closedir(listing);
-}
-
-// The file a name stands for once all symbolic links are followed. The last step may be
-// missing (a dangling link): then `exists` is false and `path` is where to create it.
-struct ResolvedFile {
-    QByteArray path;
-    bool exists = false;
-    struct stat status {};
-};
-
-ResolvedFile resolveLinks(const QByteArray &name)
-{
-    ResolvedFile file;
-    file.path = name;
-    for (int hop = 0; hop <= maxLinkHops; ++hop) {
-        if (retrying([&] { return sys().lstat(file.path.constData(), &file.status); }) != 0) {
-            if (errno != ENOENT)
-                throwErrno(errno);
-            return file;
-        }
-        if (!S_ISLNK(file.status.st_mode)) {
-            file.exists = true;
-            return file;
-        }
-        char target[PATH_MAX];
-        const ssize_t length = retrying([&] { return sys().readlink(file.path.constData(), target, sizeof target); });
-        if (length < 0)
-            throwErrno(errno);
-        if (length == ssize_t(sizeof target))
-            throwErrno(ENAMETOOLONG);
-        QByteArray next(target, length);
-        if (!next.startsWith('/') && file.path.contains('/'))
-            next = directoryOf(file.path) + '/' + next;
-        file.path = next;
-    }
-    throwErrno(ELOOP);
-}
-
-// What the user could open for writing, judged with the effective user's rights. Root
-// passes every access check, so a file without any write bit counts as protected as well.
-void requireWritable(const ResolvedFile &file)
-{
-    if ((file.status.st_mode & 0222) == 0)
-        throwErrno(EACCES);
-    if (retrying([&] { return sys().access(file.path.constData(), W_OK); }) != 0)
-        throwErrno(errno);
-}
-
-void requireRegular(const struct stat &status)
-{
-    if (S_ISDIR(status.st_mode))
-        throwErrno(EISDIR);
-    if (!S_ISREG(status.st_mode))
-        throwErrno(EACCES);
-}
-
-// Returns 0 or the errno of the failed write.
-int writeAll(int fd, const char *data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t written = retrying([&] { return sys().write(fd, data, size_t(size)); });
-        if (written < 0)
-            return errno;
-        if (written == 0)
-            return EIO;
-        data += written;
-        size -= written;
-    }
-    return 0;
-}
-
-// Linux releases the descriptor even when close() fails; once the data is synced an
-// interrupted close loses nothing.
-int closeDescriptor(int fd)
-{
-    if (sys().close(fd) != 0 && errno != EINTR)
-        return errno;
-    return 0;
-}
-
-// Makes the rename durable. A directory we may not open cannot be synced; the new
-// content is in place by then, so that is no reason to report a failed save.
-void syncDirectory(const QByteArray &directory)
-{
-    const int fd = retrying([&] { return sys().open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
-    if (fd < 0)
-        return;
-    const int result = retrying([&] { return sys().fsync(fd); });
-    const int error = errno;
-    sys().close(fd);
-    if (result != 0 && error != EINVAL)
-        throwErrno(error);
-}
-
-// A folder that will not let us add or rename an entry, while the file in it may still be writable.
-bool folderRefusesChange(int error)
-{
-    return error == EACCES || error == EPERM;
-}
-
-// The file system cannot make unnamed files; a named replacement works everywhere.
-bool unnamedFilesUnsupported(int error)
-{
-    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
-}
 
 } // namespace
 
@@ -486,7 +252,7 @@ void TextFile::CloseFile()
 int TextFile::createNamedReplacement()
 {
     for (int attempt = 1;; ++attempt) {
-        m_temporaryPath = m_targetPath + temporaryInfix + randomSuffix();
+        m_temporaryPath = replacementPathFor(m_targetPath);
         const int fd = retrying([&] {
             return sys().open(m_temporaryPath.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
         });
@@ -507,7 +273,7 @@ void TextFile::nameUnnamedReplacement()
 {
     const QByteArray descriptorPath = "/proc/self/fd/" + QByteArray::number(m_fd);
     for (int attempt = 1;; ++attempt) {
-        m_temporaryPath = m_targetPath + temporaryInfix + randomSuffix();
+        m_temporaryPath = replacementPathFor(m_targetPath);
         if (retrying([&] {
                 return sys().linkat(AT_FDCWD, descriptorPath.constData(), AT_FDCWD, m_temporaryPath.constData(),
                                     AT_SYMLINK_FOLLOW);
@@ -591,34 +357,4 @@ void TextFile::failWriting(int errnoValue)
 {
     discardReplacement();
     throwErrno(errnoValue);
-}
-
-bool FileExists(const QString &name)
-{
-    const QByteArray path = nativePath(name);
-    struct stat status;
-    if (retrying([&] { return sys().stat(path.constData(), &status); }) != 0) {
-        if (errno == ENOENT)
-            return false;
-        throwErrno(errno);
-    }
-    return !S_ISDIR(status.st_mode);
-}
-
-void EraseFile(const QString &name)
-{
-    // Through the link, as the save writes through it: the link then dangles, and the
-    // next save creates its target again.
-    const ResolvedFile file = resolveLinks(nativePath(name));
-    if (!file.exists)
-        throwErrno(ENOENT);
-    requireRegular(file.status);
-    requireWritable(file);
-    if (retrying([&] { return sys().unlink(file.path.constData()); }) != 0)
-        throwErrno(errno);
-}
-
-void IgnoreFileSizeSignal()
-{
-    std::signal(SIGXFSZ, SIG_IGN);
 }

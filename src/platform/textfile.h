@@ -60,15 +60,3 @@ private:
     bool m_replacingFile = false;
     mode_t m_targetPermissions = 0;
 };
-
-// Whether a file exists; a directory of that name counts as none. Only "no such file"
-// means none: any other failure to look raises EInOutError, so that a file that merely
-// could not be seen is never taken for a missing one.
-bool FileExists(const QString &name);
-// Removes a file, behind any symbolic links; refuses what is not a regular file and
-// what the user may not write (a file without any write permission bit, also for root).
-void EraseFile(const QString &name);
-
-// Lets a write beyond the file-size limit fail with EFBIG instead of the system ending
-// the process with SIGXFSZ.
-void IgnoreFileSizeSignal();

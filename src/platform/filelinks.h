@@ -1,0 +1,18 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+
+#include <sys/stat.h>
+
+// The file a name stands for once all symbolic links are followed. The last step may be
+// missing (a dangling link): then `exists` is false and `path` is where to create it.
+struct ResolvedFile {
+    QByteArray path;
+    bool exists = false;
+    struct stat status {};
+};
+
+// Raises EInOutError when a step cannot be looked at or the links go round in a loop.
+ResolvedFile resolveLinks(const QByteArray &name);

@@ -1,0 +1,43 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fileoperations.h"
+
+#include "filechecks.h"
+#include "filelinks.h"
+#include "filepaths.h"
+#include "posixcalls.h"
+
+#include <csignal>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool FileExists(const QString &name)
+{
+    const QByteArray path = nativePath(name);
+    struct stat status;
+    if (retrying([&] { return sys().stat(path.constData(), &status); }) != 0) {
+        if (errno == ENOENT)
+            return false;
+        throwErrno(errno);
+    }
+    return !S_ISDIR(status.st_mode);
+}
+
+void EraseFile(const QString &name)
+{
+    // Through the link, as the save writes through it: the link then dangles, and the
+    // next save creates its target again.
+    const ResolvedFile file = resolveLinks(nativePath(name));
+    if (!file.exists)
+        throwErrno(ENOENT);
+    requireRegular(file.status);
+    requireWritable(file);
+    if (retrying([&] { return sys().unlink(file.path.constData()); }) != 0)
+        throwErrno(errno);
+}
+
+void IgnoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}

@@ -1,0 +1,50 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "posixcalls.h"
+
+#include "exceptions.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+void throwErrno(int errnoValue)
+{
+    throw EInOutError::fromErrno(errnoValue);
+}
+
+int writeAll(int fd, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t written = retrying([&] { return sys().write(fd, data, size_t(size)); });
+        if (written < 0)
+            return errno;
+        if (written == 0)
+            return EIO;
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
+// Linux releases the descriptor even when close() fails; once the data is synced an
+// interrupted close loses nothing.
+int closeDescriptor(int fd)
+{
+    if (sys().close(fd) != 0 && errno != EINTR)
+        return errno;
+    return 0;
+}
+
+// A directory we may not open cannot be synced; the new content is in place by then,
+// so that is no reason to report a failed save.
+void syncDirectory(const QByteArray &directory)
+{
+    const int fd = retrying([&] { return sys().open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
+    if (fd < 0)
+        return;
+    const int result = retrying([&] { return sys().fsync(fd); });
+    const int error = errno;
+    sys().close(fd);
+    if (result != 0 && error != EINVAL)
+        throwErrno(error);
+}
