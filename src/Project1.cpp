@@ -14,6 +14,9 @@
 
 int main(int argc, char *argv[])
 {
+    // Before anything writes: Qt's start-up warnings to a redirected stderr could
+    // otherwise end the program under a file-size limit.
+    IgnoreFileSizeSignal();
     if (const std::optional<int> exitCode = handleCommandLine(argc, argv))
         return *exitCode;
     MissingDisplayMessage missingDisplay;
@@ -22,7 +25,6 @@ int main(int argc, char *argv[])
     showGameIcon();
     TApplication::Initialize();
     Application->Title = QStringLiteral("Kugra: 6 aus 49");
-    IgnoreFileSizeSignal();
     const FolderLock saveFolderLock(saveFolder());
     if (!ClaimSaveFolder(saveFolderLock))
         return 1;

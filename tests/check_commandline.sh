@@ -37,6 +37,13 @@ expect "display that is not there" 1 err "$no_display" -- DISPLAY=:4711 "$progra
 expect "X11 asked for, none there" 1 err "$no_display" -- QT_QPA_PLATFORM=xcb "$program"
 expect "Wayland asked for, none there" 1 err "$no_display" -- QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=nowhere "$program"
 
+# Under a file-size limit a write to a redirected stream fails; it must not end the
+# program by SIGXFSZ, not even before the window system is reached.
+(cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM bash -c 'ulimit -f 0; exec "$0"' "$program" \
+    >"$scratch/out" 2>"$scratch/err" </dev/null)
+code=$?
+[ "$code" -eq 1 ] || fail "file-size limit: exit code $code, not 1"
+
 # cwd_of_started <expected folder> <env arguments...>: the working folder of the
 # game once it runs on the offscreen platform (read from /proc, then the game is
 # ended). Waits until the folder is the expected one, at most five seconds.
