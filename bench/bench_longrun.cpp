@@ -9,7 +9,7 @@
 //                                    instructions a play = (Ir(N2) - Ir(N1)) / (N2 - N1)
 #include "Unit1.h"
 #include "Unit2.h"
-#include "game/longrun.h"
+#include "game/longrunloop.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/random.h"
@@ -45,17 +45,20 @@ TipSets sampleTips()
     return tips;
 }
 
-// The loop of a run without the window: credit test, interest, and the play.
-qint32 playBareLoop(qint64 plays, qint32 balance, const PreparedTips &tips, PlayTally &tally, WyRand &sharedRng)
+// The window's part in a run, left out: the count stays the run's length, nothing is
+// shown or pumped, and nothing stops the run.
+struct NoWindow {
+    qint32 scale;
+    qint32 progressScale() const { return scale; }
+    bool pump(int) { return false; }
+    void showProgress(int) {}
+};
+
+// The product's loop of a run without the window.
+qint32 playBareLoop(qint32 plays, qint32 balance, const TipSets &tips, GameStatistics &statistics, WyRand &rng)
 {
-    WyRand rng = sharedRng;   // as the real run does, so that its state stays in registers
-    for (qint64 i = 1; i <= plays; ++i) {
-        if (isBelowCreditLimit(balance))
-            break;
-        balance = saturatingAdd(balance, overdraftInterest(balance));
-        balance = playLongRunDraw(balance, tips, tally, rng);
-    }
-    sharedRng = rng;
+    NoWindow window{plays};
+    playLongRunLoop(plays, LongRunGame{balance, statistics, tips}, rng, window);
     return balance;
 }
 
@@ -66,13 +69,12 @@ std::vector<double> g_latenciesMs;
 
 void BM_BareLoop(benchmark::State &state)
 {
-    PreparedTips tips;
-    tips.prepare(sampleTips());
+    const TipSets tips = sampleTips();
     WyRand rng(12345);
-    PlayTally tally;
+    GameStatistics statistics;
     qint32 balance = RichBalance;
     for (auto _ : state) {
-        balance = playBareLoop(state.range(0), balance, tips, tally, rng);
+        balance = playBareLoop(qint32(state.range(0)), balance, tips, statistics, rng);
         benchmark::DoNotOptimize(balance);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -169,12 +171,10 @@ double percentile(std::vector<double> values, double fraction)
 int main(int argc, char **argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--plays-only") == 0) {
-        PreparedTips tips;
-        tips.prepare(sampleTips());
         WyRand rng(12345);
-        PlayTally tally;
-        const qint32 balance = playBareLoop(std::atoll(argv[2]), RichBalance, tips, tally, rng);
-        std::printf("%d %llu\n", balance, static_cast<unsigned long long>(tally.plays));
+        GameStatistics statistics;
+        const qint32 balance = playBareLoop(std::atoi(argv[2]), RichBalance, sampleTips(), statistics, rng);
+        std::printf("%d %u\n", balance, statistics[GameStatistics::DrawsPlayed]);
         return 0;
     }
 

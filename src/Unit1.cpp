@@ -5,6 +5,7 @@
 #include "Unit2.h"
 #include "windowlook.h"
 #include "game/money.h"
+#include "game/moneytext.h"
 #include "game/savefile.h"
 #include "platform/application.h"
 #include "platform/convert.h"
@@ -143,7 +144,7 @@ void TForm1::BuildGameFields()
 
 void TForm1::ShowBalance()
 {
-    Edit1->setText(IntToStr(Balance) + QStringLiteral(" €"));
+    Edit1->setText(euroText(Balance));
 }
 
 void TForm1::ShowNotice(const QString &text)

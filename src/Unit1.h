@@ -92,10 +92,12 @@ private:
     void BuildGameFields();
     void ShowNotice(const QString &text);
     void ResetResultDisplay();
+    // Below the credit limit: the refusal in Label5 and no more play until the next start.
+    void blockCreditBelowLimit();
     void PlaySingleDraw();
-    void RunLongPlay(qint32 plays);
-    template<class Rng>
-    void PlayLongRun(qint64 plays, Rng &sharedGenerator);
+    // A long run of up to plays plays in this window: the loop of the game, with the
+    // count text scaling the bar and the message pump between plays.
+    void playLongRunInWindow(qint32 plays);
     void CheckNumberBox(quint8 field, quint8 column, quint8 row);
     void applyLook();
 };

@@ -5,6 +5,7 @@
 #include "Unit1Texts.h"
 #include "game/draw.h"
 #include "game/money.h"
+#include "game/moneytext.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/random.h"
@@ -22,13 +23,18 @@ void TForm1::ResetResultDisplay()
     Label5->setCaption(QString());
 }
 
-void TForm1::Button1Click(TObject *)
+void TForm1::blockCreditBelowLimit()
 {
-    ResetResultDisplay();
     if (isBelowCreditLimit(Balance)) {
         Label5->setCaption(Texts::CreditRefused);
         CreditBlocked = true;
     }
+}
+
+void TForm1::Button1Click(TObject *)
+{
+    ResetResultDisplay();
+    blockCreditBelowLimit();
     if (Tips.tickedCount() != RequiredTicks)
         ShowNotice(Texts::NotAllTicked);
     else if (!CreditBlocked)
@@ -40,7 +46,7 @@ void TForm1::PlaySingleDraw()
 {
     if (Balance < 0) {
         Balance = saturatingAdd(Balance, overdraftInterest(Balance));
-        Label5->setCaption(InterestNotice + IntToStr(tenthRoundedHalfEven(Balance)) + Texts::Euro);
+        Label5->setCaption(InterestNotice + overdraftNoticeAmount(Balance));
     }
     saturatingIncrement(Statistics[GameStatistics::DrawsPlayed]);
     Balance = saturatingAdd(Balance, -DrawFee);

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "game/gauge.h"
+#include "game/longrunprogress.h"
 #include "platform/exceptions.h"
 
 #include <QTest>

@@ -12,9 +12,10 @@ namespace {
 constexpr qint32 Highest = std::numeric_limits<qint32>::max();
 constexpr qint32 Lowest = std::numeric_limits<qint32>::min();
 constexpr quint32 HighestCounter = std::numeric_limits<quint32>::max();
+constexpr int LowestPrizedHits = 3;
 }
 
-// The rounding must hold at compile time too, where the windows' constants may use it.
+// The rules are constexpr, so they must give the same results at compile time.
 static_assert(tenthRoundedHalfEven(-35) == -4);
 static_assert(saturatingAdd(Highest, 1) == Highest);
 

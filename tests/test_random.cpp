@@ -7,6 +7,14 @@
 #include <array>
 #include <type_traits>
 
+namespace {
+// One number below bound from the program's generator, as a single draw takes it.
+quint32 drawBelow(RandomGenerator &random, quint32 bound)
+{
+    return random.withGenerator([bound](auto &generator) { return generator.below(bound); });
+}
+} // namespace
+
 class TestRandom : public QObject {
     Q_OBJECT
 private slots:
@@ -77,15 +85,15 @@ private slots:
         random.setScriptForTesting({3, 1, 4});
         random.Randomize();
         QVERIFY(random.isScripted());
-        QCOMPARE(random.Random(49), 3u);
-        QCOMPARE(random.Random(49), 1u);
-        QCOMPARE(random.Random(49), 4u);
+        QCOMPARE(drawBelow(random, 49), 3u);
+        QCOMPARE(drawBelow(random, 49), 1u);
+        QCOMPARE(drawBelow(random, 49), 4u);
         QVERIFY(!random.isScripted());
 
         random.setScriptForTesting({9});
         random.setScriptForTesting({5, 6});
-        QCOMPARE(random.Random(49), 5u);
-        QCOMPARE(random.Random(49), 6u);
+        QCOMPARE(drawBelow(random, 49), 5u);
+        QCOMPARE(drawBelow(random, 49), 6u);
         QVERIFY(!random.isScripted());
     }
 
@@ -95,10 +103,10 @@ private slots:
         RandomGenerator random;
         WyRand reference;
         random.setScriptForTesting({0, 0});
-        random.Random(49);
-        random.Random(49);
+        drawBelow(random, 49);
+        drawBelow(random, 49);
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(random.Random(1000), reference.below(1000));
+            QCOMPARE(drawBelow(random, 1000), reference.below(1000));
     }
 
     void withGeneratorDispatches()
@@ -129,9 +137,9 @@ private slots:
         bool differsFromDefault = false;
         bool differsFromEachOther = false;
         for (int i = 0; i < 4; ++i) {
-            const quint32 value = first.Random(0xFFFFFFFF);
+            const quint32 value = drawBelow(first, 0xFFFFFFFF);
             differsFromDefault |= value != unseeded.below(0xFFFFFFFF);
-            differsFromEachOther |= value != second.Random(0xFFFFFFFF);
+            differsFromEachOther |= value != drawBelow(second, 0xFFFFFFFF);
         }
         QVERIFY(differsFromDefault);
         QVERIFY(differsFromEachOther);

@@ -18,8 +18,10 @@ constexpr bool isBelowCreditLimit(qint32 balance)
     return balance < CreditLimit;
 }
 
-// Every change of the balance goes through here. Long runs and hand-edited save files can
-// push the balance past the 32-bit range, and a wrap would turn a fortune into a debt.
+// Every amount added to or taken from the balance goes through here; only the start of a
+// game, the reset and the load of the save file set it outright. Long runs and hand-edited
+// save files can push the balance past the 32-bit range, and a wrap would turn a fortune
+// into a debt.
 constexpr qint32 saturatingAdd(qint32 balance, qint64 amount)
 {
     constexpr qint32 highest = std::numeric_limits<qint32>::max();
@@ -67,8 +69,6 @@ constexpr qint32 overdraftInterest(qint32 balance)
 {
     return balance < 0 ? tenthRoundedHalfEven(balance) : 0;
 }
-
-inline constexpr int LowestPrizedHits = 3;
 
 // 10 to the power of the hits, from three hits on, by hits 0..6. Tables rather
 // than arithmetic: the long run looks these up six times a play.

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/statisticstext.h"
 
+#include "game/moneytext.h"
 #include "game/percentage.h"
 #include "platform/convert.h"
 
@@ -12,7 +13,7 @@ QString statisticsText(qint32 balance, const GameStatistics &statistics)
     // Without a draw there are no fields to take a share of.
     const bool withShares = statistics[GameStatistics::DrawsPlayed] != 0;
 
-    QString text = IntToStr(balance) + QStringLiteral(" €") + entryEnd;
+    QString text = euroText(balance) + entryEnd;
     text += UIntToStr(fieldsPlayed) + entryEnd;
     for (int hits = 0; hits <= NumbersDrawn; ++hits) {
         const quint32 count = statistics[GameStatistics::fieldsWithHits(hits)];

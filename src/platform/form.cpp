@@ -53,7 +53,7 @@ void TForm::closeEvent(QCloseEvent *event)
         if (OnClose)
             OnClose(this, action);
     });
-    if (!closed || action == caNone)
+    if (!closed)
         return;
     if (Application->MainForm == this)
         Application->Terminate();

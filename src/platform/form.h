@@ -9,8 +9,9 @@
 #include <QWidget>
 #include <functional>
 
-// What a close does: nothing, or hide the window (the main window ends the program instead).
-enum TCloseAction { caNone, caHide };
+// What a close does: hide the window (the main window ends the program instead). No
+// handler of ours asks for anything else, so no other action exists.
+enum TCloseAction { caHide };
 using TCloseEvent = std::function<void(TObject *Sender, TCloseAction &Action)>;
 
 // A window. It owns components that can be looked up by name in any letter
@@ -37,8 +38,9 @@ public:
 protected:
     // Registers every named widget below the form, as the design created them.
     void registerDesignComponents();
-    // Designer files cannot carry a carriage return, so captions from the
-    // design come with LF alone; give them back the CR LF they are meant to have.
+    // uic drops carriage returns from designer files, a "&#13;" included, so
+    // captions from the design come with LF alone; give them back the CR LF
+    // they are meant to have.
     void restoreDesignLineBreaks();
 
     void closeEvent(QCloseEvent *event) override;

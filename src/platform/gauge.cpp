@@ -2,14 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gauge.h"
 
-#include <QPainter>
+#include "gaugerange.h"
 
-#include <algorithm>
+#include <QPainter>
 
 TGauge::TGauge(QWidget *parent)
     : QProgressBar(parent)
 {
-    setRange(0, 100);
+    setRange(GaugeMinimum, GaugeMaximum);
     setValue(0);
     setFormat(QStringLiteral("%p%"));
     setTextVisible(true);
@@ -18,7 +18,7 @@ TGauge::TGauge(QWidget *parent)
 
 void TGauge::setProgress(int progress)
 {
-    const int clamped = std::clamp(progress, 0, 100);
+    const int clamped = clampedToGaugeRange(progress);
     if (clamped == value())
         return;
     // QProgressBar repaints at once when its text changes, which costs a long

@@ -76,13 +76,6 @@ class RandomGenerator {
 public:
     void Randomize();
 
-    quint32 Random(quint32 bound)
-    {
-        if (isScripted())
-            return ScriptedRandom(m_script, m_position, m_generator).below(bound);
-        return m_generator.below(bound);
-    }
-
     // Replaces any earlier script; Randomize() leaves it in place.
     void setScriptForTesting(std::vector<quint32> script)
     {

@@ -4,11 +4,8 @@
 
 #include <QtGlobal>
 
-inline constexpr int GaugeMinimum = 0;
-inline constexpr int GaugeMaximum = 100;
-
 // The long run's progress bar for play number play, scaled by the play count that the count
-// text holds right now (re-read every play, so it may differ from the run's length):
-// play / scale × 100, an exact half to the even neighbour, held within 0..100.
+// text holds (read again after each pump, so it may differ from the run's length):
+// play / scale × 100, an exact half to the even neighbour, held within the bar's range.
 // A scale of 0 throws EZeroDivide, as the floating-point division would.
 int gaugeProgress(qint64 play, qint32 scale);

@@ -1,11 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "game/gauge.h"
+#include "game/longrunprogress.h"
 
 #include "platform/exceptions.h"
 #include "platform/floattext.h"
-
-#include <algorithm>
+#include "platform/gaugerange.h"
 
 int gaugeProgress(qint64 play, qint32 scale)
 {
@@ -14,6 +13,5 @@ int gaugeProgress(qint64 play, qint32 scale)
         throw EZeroDivide();
     const long double percent = static_cast<long double>(play) / static_cast<long double>(scale) * percentFactor;
     // Clamped before the conversion, which would be undefined for values beyond int.
-    return int(std::clamp(RoundHalfEven(percent), static_cast<long double>(GaugeMinimum),
-                          static_cast<long double>(GaugeMaximum)));
+    return int(clampedToGaugeRange(RoundHalfEven(percent)));
 }
