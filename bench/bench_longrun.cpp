@@ -54,11 +54,13 @@ struct NoWindow {
     void showProgress(int) {}
 };
 
-// The product's loop of a run without the window.
+// The product's one-core run without the window, on streams taken from rng as the window takes them.
 qint32 playBareLoop(qint32 plays, qint32 balance, const TipSets &tips, GameStatistics &statistics, WyRand &rng)
 {
     NoWindow window{plays};
-    playLongRunLoop(plays, LongRunGame{balance, statistics, tips}, rng, window);
+    ChunkStreams streams(rng.next());
+    PumpPacer pacer;
+    playLongRunStreams(plays, LongRunGame{balance, statistics, tips}, streams, window, pacer);
     return balance;
 }
 

@@ -10,6 +10,8 @@
 #include "platform/convert.h"
 #include "platform/random.h"
 
+#include <type_traits>
+
 namespace {
 
 const QString PastInterestNotice = QStringLiteral("Sie benutzten Ihren Dispositionskredit. Zinskosten: ");
@@ -73,7 +75,16 @@ void TForm1::Button6Click(TObject *)
 void TForm1::playLongRunInWindow(qint32 plays)
 {
     MainWindowPump pump(*this);
+    const LongRunGame game{Balance, Statistics, Tips};
     Randomizer().withGenerator([&](auto &generator) {
-        playLongRunLoop(plays, LongRunGame{Balance, Statistics, Tips}, generator, pump);
+        if constexpr (std::is_same_v<std::decay_t<decltype(generator)>, WyRand>) {
+            // The run takes one value of the shared generator and draws from streams of
+            // its own, so the handlers inside its pumps draw as they would without it.
+            ChunkStreams streams(generator.next());
+            PumpPacer pacer;
+            playLongRunStreams(plays, game, streams, pump, pacer);
+        } else {
+            playLongRunLoop(plays, game, generator, pump);
+        }
     });
 }
