@@ -332,6 +332,30 @@ private slots:
         QCOMPARE(Form1->Edit1->text(), QStringLiteral("1000 €"));
     }
 
+    // The bar keeps what the last scale step set: here the nested run's last play, as
+    // the outer run's last play had its scale step before the pump.
+    void nestedRunEndingAtTheLimitKeepsItsBar()
+    {
+        FormFixture fixture;
+        fixture.tickSixEverywhere();
+        Form1->Edit3->setText(QStringLiteral("1"));
+        Randomizer().setScriptForTesting(noHitPlays(200));
+        duringPump(1, [] {
+            Form1->Button7->click();
+            Form1->Edit3->setText(QStringLiteral("1000"));
+            Form1->Button6->click();
+            QCOMPARE(Form1->Statistics[1], 149u);
+            QCOMPARE(Form1->Gauge1->Progress(), 15);
+        });
+
+        Form1->Button6->click();
+
+        QCOMPARE(Form1->Statistics[1], 150u);
+        QCOMPARE(Form1->Balance, -10658);
+        QCOMPARE(Form1->Gauge1->Progress(), 15);
+        QVERIFY(Form1->CreditBlocked);
+    }
+
     void restartDuringTheRunLeavesOnlyFees()
     {
         FormFixture fixture;
