@@ -4,6 +4,7 @@
 
 #include "Unit1Texts.h"
 #include "game/longrunloop.h"
+#include "game/longrunparallel.h"
 #include "game/money.h"
 #include "game/moneytext.h"
 #include "platform/application.h"
@@ -82,7 +83,12 @@ void TForm1::playLongRunInWindow(qint32 plays)
             // its own, so the handlers inside its pumps draw as they would without it.
             ChunkStreams streams(generator.next());
             PumpPacer pacer;
-            playLongRunStreams(plays, game, streams, pump, pacer);
+            // One chunk leaves the workers nothing to do ahead.
+            const int cores = longRunCores();
+            if (cores > 1 && plays > streams.chunkPlays())
+                playLongRunParallel(plays, game, streams, pump, pacer, LongRunThreads{cores - 1});
+            else
+                playLongRunStreams(plays, game, streams, pump, pacer);
         } else {
             playLongRunLoop(plays, game, generator, pump);
         }
