@@ -102,6 +102,9 @@ std::optional<ChunkSummary> LongRunWorkers::summaryOf(qint64 chunk)
         if (m_commitThreadPlaysToo) {
             if (claim(chunk))
                 return std::nullopt;
+            // While a worker is on this chunk, this thread is one more worker on a later one.
+            if (summariseNextChunk(m_committerTips, m_committerTipsGeneration))
+                continue;
             if (std::chrono::steady_clock::now() - start >= m_waitLimit) {
                 m_waitLimit /= 2;
                 return std::nullopt;
@@ -111,32 +114,23 @@ std::optional<ChunkSummary> LongRunWorkers::summaryOf(qint64 chunk)
     }
 }
 
-void LongRunWorkers::work()
+bool LongRunWorkers::summariseNextChunk(PreparedTips &tips, int &tipsGeneration)
 {
-    runCallingThreadWhenIdle();
-    PreparedTips tips;
-    int tipsGeneration = -1;
+    qint64 chunk = m_nextClaim.load(std::memory_order_relaxed);
+    do {
+        if (chunk >= m_chunkCount || chunk >= m_reached.load(std::memory_order_relaxed) + m_window)
+            return false;
+    } while (!m_nextClaim.compare_exchange_weak(chunk, chunk + 1, std::memory_order_relaxed));
+    if (m_generation.load(std::memory_order_acquire) != tipsGeneration) {
+        const std::lock_guard lock(m_tipsMutex);
+        tips = m_tips;
+        tipsGeneration = m_generation.load(std::memory_order_relaxed);
+    }
     ChunkSummary summary;
-    while (!m_stop.load(std::memory_order_relaxed)) {
-        qint64 chunk = m_nextClaim.load(std::memory_order_relaxed);
-        if (chunk >= m_chunkCount || chunk >= m_reached.load(std::memory_order_relaxed) + m_window) {
-            std::this_thread::sleep_for(PollInterval);
-            continue;
-        }
-        if (!m_nextClaim.compare_exchange_weak(chunk, chunk + 1, std::memory_order_relaxed))
-            continue;
-        const int generation = m_generation.load(std::memory_order_acquire);
-        if (generation != tipsGeneration) {
-            const std::lock_guard lock(m_tipsMutex);
-            tips = m_tips;
-            tipsGeneration = m_generation.load(std::memory_order_relaxed);
-        }
-        const bool done = summariseChunk(m_streams.streamOf(chunk), playsOfChunkAfterFirst(chunk), tips, summary, [&] {
-            return m_stop.load(std::memory_order_relaxed)
-                || m_generation.load(std::memory_order_relaxed) != tipsGeneration;
-        });
-        if (!done)
-            continue;
+    const bool done = summariseChunk(m_streams.streamOf(chunk), playsOfChunkAfterFirst(chunk), tips, summary, [&] {
+        return m_stop.load(std::memory_order_relaxed) || m_generation.load(std::memory_order_relaxed) != tipsGeneration;
+    });
+    if (done) {
         Slot &slot = m_slots[std::size_t(chunk % m_window)];
         const std::lock_guard lock(slot.mutex);
         // A slot serves chunks a window apart; an older chunk or older tips never
@@ -146,5 +140,17 @@ void LongRunWorkers::work()
             slot.generation = tipsGeneration;
             slot.summary = summary;
         }
+    }
+    return true;
+}
+
+void LongRunWorkers::work()
+{
+    runCallingThreadWhenIdle();
+    PreparedTips tips;
+    int tipsGeneration = -1;
+    while (!m_stop.load(std::memory_order_relaxed)) {
+        if (!summariseNextChunk(tips, tipsGeneration))
+            std::this_thread::sleep_for(PollInterval);
     }
 }

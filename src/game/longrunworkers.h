@@ -61,6 +61,8 @@ private:
     };
 
     void work();
+    // Claims the next chunk within the window and summarises it; false when there is none.
+    bool summariseNextChunk(PreparedTips &tips, int &tipsGeneration);
     qint64 playsOfChunkAfterFirst(qint64 chunk) const;
     bool claim(qint64 chunk);
 
@@ -81,6 +83,9 @@ private:
     // How long the committing thread waits for a chunk a worker is on before playing it
     // itself: shorter after a wait in vain, when the workers get no time of a core.
     std::chrono::microseconds m_waitLimit;
+    // The committing thread's own copy, for the chunks it summarises while it waits.
+    PreparedTips m_committerTips;
+    int m_committerTipsGeneration = -1;
 
     std::vector<std::thread> m_threads;
 };
