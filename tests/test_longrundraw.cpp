@@ -18,14 +18,6 @@
 
 namespace {
 
-// Whether this build checks memory on every access, which makes it tens of times slower.
-constexpr bool SanitizedBuild =
-#if defined(__SANITIZE_ADDRESS__)
-    true;
-#else
-    false;
-#endif
-
 std::vector<int> numbersOf(quint64 taken, int highest)
 {
     std::vector<int> numbers;
@@ -114,15 +106,14 @@ private slots:
         }
     }
 
-    // One chi-square over all 13,983,816 six-sets. With about λ draws per set, the
-    // statistic has the mean K − 1 and a variance of about K · (2 + 1/λ).
+    // One chi-square over all K = 13,983,816 six-sets, with λ = 1 draw per set on average:
+    // the statistic has the mean K − 1 and a variance of about K · (2 + 1/λ).
     void drawIsUniformOverAllSixSets()
     {
         const Binomials binomial;
         const quint32 sets = binomial(HighestNumber, NumbersDrawn);
         QCOMPARE(sets, 13983816u);
-        const double perSet = SanitizedBuild ? 0.25 : 1.0;
-        const auto draws = quint64(perSet * sets);
+        const quint64 draws = sets;
         std::vector<quint8> counts(sets);
         WyRand generator(20261224);
         for (quint64 d = 0; d < draws; ++d) {
