@@ -11,13 +11,14 @@
 
 #include <QTest>
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <limits>
 
 namespace {
 
-using Numbers = std::initializer_list<int>;
+using Numbers = std::array<int, NumbersDrawn>;
 
 // Field g holds a different number of the first draw's numbers: 6, 3, 4, 5, 2 and 0.
 // The second draw hits only field 6, the third no field, the fourth one number in
@@ -26,7 +27,7 @@ constexpr Numbers FirstDraw{7, 14, 21, 28, 35, 42};
 constexpr Numbers SecondDraw{43, 44, 45, 46, 47, 48};
 constexpr Numbers NoHitDraw{12, 13, 15, 16, 17, 18};
 constexpr Numbers OneHitDraw{1, 4, 6, 8, 43, 49};
-const std::array<Numbers, FieldCount> FieldTips{{
+constexpr std::array<Numbers, FieldCount> FieldTips{{
     {7, 14, 21, 28, 35, 42},
     {7, 14, 21, 1, 2, 3},
     {7, 14, 21, 28, 4, 5},
@@ -35,7 +36,7 @@ const std::array<Numbers, FieldCount> FieldTips{{
     {43, 44, 45, 46, 47, 48},
 }};
 
-NumberSet setOf(Numbers numbers)
+NumberSet setOf(const Numbers &numbers)
 {
     NumberSet set;
     for (const int n : numbers)
