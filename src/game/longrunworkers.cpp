@@ -36,7 +36,7 @@ LongRunWorkers::LongRunWorkers(qint64 plays, const ChunkStreams &streams, const 
     : m_plays(plays)
     , m_streams(streams)
     , m_chunkCount((plays + streams.chunkPlays() - 1) / streams.chunkPlays())
-    , m_commitThreadPlaysToo(threads.commitThreadPlaysToo || threads.workers <= 0)
+    , m_commitThreadPlaysToo(threads.commitThreadPlaysToo)
     , m_window(std::max(1, threads.workers) * WindowPerWorker)
     , m_slots(std::make_unique<Slot[]>(std::size_t(m_window)))
     , m_tips(tips)
@@ -46,9 +46,12 @@ LongRunWorkers::LongRunWorkers(qint64 plays, const ChunkStreams &streams, const 
         try {
             m_threads.emplace_back([this] { work(); });
         } catch (const std::system_error &) {
-            break;   // fewer workers then; the committing thread plays what is left
+            break;   // fewer workers then
         }
     }
+    // Without any worker, waiting for one would never end.
+    if (m_threads.empty())
+        m_commitThreadPlaysToo = true;
 }
 
 LongRunWorkers::~LongRunWorkers()

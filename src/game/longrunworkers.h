@@ -69,7 +69,7 @@ private:
     const qint64 m_plays;
     const ChunkStreams m_streams;
     const qint64 m_chunkCount;
-    const bool m_commitThreadPlaysToo;
+    bool m_commitThreadPlaysToo;
     const qint64 m_window;
     std::unique_ptr<Slot[]> m_slots;
 
