@@ -160,6 +160,7 @@ QList<Event> events()
     const qint64 insideChunk = 3 * ChunkPlays + 77;
     const auto cancel = [](Run &run) { run.cancelRequested = true; };
     const auto restart = [](Run &run) { run.tips = TipSets(); };
+    const auto untick = [](Run &run) { run.tips[2].exclude(1 + (2 * 11) % HighestNumber); };
     const auto changeTips = [](Run &run) {
         run.tips[3] = NumberSet();
         for (int n = 1; n <= NumbersPerField; ++n)
@@ -190,7 +191,9 @@ QList<Event> events()
         {"no handler", {}},
         {"cancel at a chunk's start", {{chunkStart, cancel}}},
         {"cancel inside a chunk", {{insideChunk, cancel}}},
+        {"close box inside a chunk", {{insideChunk, [](Run &) {}}}},
         {"Neustart at a chunk's start", {{chunkStart, restart}}},
+        {"a box unticked at a chunk's start", {{chunkStart, untick}}},
         {"new tips inside a chunk, back at the next chunk", {{insideChunk, changeTips}, {4 * ChunkPlays + 1, [](Run &run) { run.tips = sampleTips(); }}}},
         {"bonus at a chunk's start", {{chunkStart, bonus}}},
         {"into debt at a chunk's start", {{chunkStart, intoDebt}}},
