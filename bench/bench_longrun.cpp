@@ -1,15 +1,17 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The long run's speed: the bare play loop against a real "mal starten" run in
-// the shown main window, and how quickly the window answers input meanwhile.
+// The long run's speed: the bare one-core engine against real "mal starten" runs in
+// the shown main window on 1, 2, 4 and all cores, and how quickly the window answers
+// input meanwhile.
 //
-//   bench_longrun                    both, side by side, with their ratio and latencies
-//   bench_longrun --plays-only N     only N plays of the bare loop, for callgrind:
+//   bench_longrun                    all of them, with their ratios and latencies
+//   bench_longrun --plays-only N     only N plays of the bare one-core engine, for callgrind:
 //                                    instructions a play = (Ir(N2) - Ir(N1)) / (N2 - N1)
 #include "Unit1.h"
 #include "Unit2.h"
 #include "game/longrunloop.h"
+#include "game/longrunworkers.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/random.h"
@@ -24,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -31,9 +34,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr qint32 RealRunPlays = 10'000'000;
-// High enough that the credit limit never ends a run: a long run gains on average.
-constexpr qint32 RichBalance = 2'000'000'000;
+constexpr qint32 RealRunPlays = 100'000'000;
+constexpr qint32 BarePlays = 10'000'000;
+// High enough that the credit limit never ends a run (a long run gains on average,
+// some 7.5 a play), low enough that the top of the balance's range stays out of reach.
+constexpr qint32 RichBalance = 1'000'000'000;
 
 TipSets sampleTips()
 {
@@ -54,27 +59,29 @@ struct NoWindow {
     void showProgress(int) {}
 };
 
-// The product's loop of a run without the window.
+// The product's one-core run without the window, on streams taken from rng as the window takes them.
 qint32 playBareLoop(qint32 plays, qint32 balance, const TipSets &tips, GameStatistics &statistics, WyRand &rng)
 {
     NoWindow window{plays};
-    playLongRunLoop(plays, LongRunGame{balance, statistics, tips}, rng, window);
+    ChunkStreams streams(rng.next());
+    PumpPacer pacer;
+    playLongRunStreams(plays, LongRunGame{balance, statistics, tips}, streams, window, pacer);
     return balance;
 }
 
-// Medians over the repetitions, filled in by the reporter.
+// Medians over the repetitions, filled in by the reporter, and latencies, by cores.
 double g_bareRate = 0;
-double g_realRate = 0;
-std::vector<double> g_latenciesMs;
+std::map<int, double> g_realRates;
+std::map<int, std::vector<double>> g_latenciesMs;
+int g_probedCores = 0;
 
 void BM_BareLoop(benchmark::State &state)
 {
     const TipSets tips = sampleTips();
     WyRand rng(12345);
     GameStatistics statistics;
-    qint32 balance = RichBalance;
     for (auto _ : state) {
-        balance = playBareLoop(qint32(state.range(0)), balance, tips, statistics, rng);
+        const qint32 balance = playBareLoop(qint32(state.range(0)), RichBalance, tips, statistics, rng);
         benchmark::DoNotOptimize(balance);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -116,7 +123,7 @@ public:
         if (event->type() != ProbeEvent)
             return QObject::event(event);
         const auto waited = Clock::now() - static_cast<Posted *>(event)->postedAt;
-        g_latenciesMs.push_back(std::chrono::duration<double, std::milli>(waited).count());
+        g_latenciesMs[g_probedCores].push_back(std::chrono::duration<double, std::milli>(waited).count());
         return true;
     }
 
@@ -125,8 +132,12 @@ private:
     std::thread m_thread;
 };
 
+// A run on state.range(0) cores (the committing thread and that many less one workers).
 void BM_RealRun(benchmark::State &state)
 {
+    const int cores = int(state.range(0));
+    setLongRunCores(cores);
+    g_probedCores = cores;
     QTemporaryDir directory;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(directory.path());
@@ -151,12 +162,27 @@ void BM_RealRun(benchmark::State &state)
     Application->DestroyForms();
     setDialogResponder(nullptr);
     QDir::setCurrent(previous);
+    setLongRunCores(0);
+}
+
+int allCores()
+{
+    return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 // Repeated, and compared by their medians: the machines this runs on are shared.
 constexpr int Repetitions = 7;
-BENCHMARK(BM_BareLoop)->Arg(RealRunPlays)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(Repetitions);
-BENCHMARK(BM_RealRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(Repetitions);
+BENCHMARK(BM_BareLoop)->Arg(BarePlays)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(Repetitions);
+BENCHMARK(BM_RealRun)
+    ->ArgName("cores")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(allCores())
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(Repetitions);
 
 double percentile(std::vector<double> values, double fraction)
 {
@@ -195,7 +221,7 @@ int main(int argc, char **argv)
                 if (run.run_name.function_name == "BM_BareLoop")
                     g_bareRate = rate;
                 else if (run.run_name.function_name == "BM_RealRun")
-                    g_realRate = rate;
+                    g_realRates[std::atoi(run.run_name.args.substr(run.run_name.args.find(':') + 1).c_str())] = rate;
             }
             ConsoleReporter::ReportRuns(runs);
         }
@@ -203,13 +229,18 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nmedians of %d repetitions on %u cores\n", Repetitions, std::thread::hardware_concurrency());
-    std::printf("bare play loop:    %.1f million plays/s\n", g_bareRate / 1e6);
-    std::printf("real run (window): %.1f million plays/s\n", g_realRate / 1e6);
-    if (g_bareRate > 0)
-        std::printf("ratio real/bare:   %.3f (goal at least 0.8)\n", g_realRate / g_bareRate);
-    std::printf("input latency during the run over %zu events: p50 %.3f ms, p99 %.3f ms, max %.3f ms (goal p99 at most 2 ms)\n",
-                g_latenciesMs.size(), percentile(g_latenciesMs, 0.5), percentile(g_latenciesMs, 0.99),
-                percentile(g_latenciesMs, 1.0));
+    std::printf("\nmedians of %d repetitions on %d cores\n", Repetitions, allCores());
+    std::printf("bare one-core engine: %.1f million plays/s\n", g_bareRate / 1e6);
+    const double oneCore = g_realRates.count(1) ? g_realRates[1] : 0;
+    std::printf("real run in the window, %d plays (goal: rate at least 0.7 x cores x one core's, p99 at most 2 ms):\n",
+                RealRunPlays);
+    std::printf("  cores  million plays/s  /bare  /(cores x one core)  latency p50    p99    max (ms)  events\n");
+    for (const auto &[cores, rate] : g_realRates) {
+        const std::vector<double> &latencies = g_latenciesMs[cores];
+        std::printf("  %5d  %15.1f  %5.2f  %19.2f  %11.3f  %5.3f  %5.3f  %6zu\n", cores, rate / 1e6,
+                    g_bareRate > 0 ? rate / g_bareRate : 0, oneCore > 0 ? rate / (cores * oneCore) : 0,
+                    percentile(latencies, 0.5), percentile(latencies, 0.99), percentile(latencies, 1.0),
+                    latencies.size());
+    }
     return 0;
 }

@@ -71,19 +71,27 @@ private slots:
         QVERIFY(Form1->Panel1->isHidden());
     }
 
+    void runOfNPlaysCountsEveryPlay_data()
+    {
+        QTest::addColumn<quint32>("plays");
+        QTest::newRow("one thread") << 5000u;
+        // Long enough for chunks on worker threads, where the machine has more than one core.
+        QTest::newRow("many chunks") << 300000u;
+    }
     void runOfNPlaysCountsEveryPlay()
     {
+        QFETCH(quint32, plays);
         FormFixture fixture;
         fixture.tickSixEverywhere();
         Form1->Button8->click();
         Form1->Label2->setCaption(QStringLiteral("old"));
-        Form1->Edit3->setText(QStringLiteral("5000"));
+        Form1->Edit3->setText(QString::number(plays));
         Form1->Balance = 1000000;
 
         Form1->Button6->click();
 
-        QCOMPARE(Form1->Statistics[1], 5000u);
-        QCOMPARE(fieldsCounted(Form1->Statistics), 30000u);
+        QCOMPARE(Form1->Statistics[1], plays);
+        QCOMPARE(fieldsCounted(Form1->Statistics), 6u * plays);
         QCOMPARE(Form1->Label2->Caption(), QStringLiteral("Gezogene Zahlen:"));
         QCOMPARE(Form1->Label3->Caption(), ResultsHeader);
         QCOMPARE(Form1->Label5->Caption(), QString());
@@ -319,6 +327,30 @@ private slots:
         QVERIFY(!Form1->Button6->isEnabled());
         QVERIFY(!QFile::exists(QStringLiteral("Save.dat")));
         QCOMPARE(Form1->Edit1->text(), QStringLiteral("1000 €"));
+    }
+
+    // The bar keeps what the last scale step set: here the nested run's last play, as
+    // the outer run's last play had its scale step before the pump.
+    void nestedRunEndingAtTheLimitKeepsItsBar()
+    {
+        FormFixture fixture;
+        fixture.tickSixEverywhere();
+        Form1->Edit3->setText(QStringLiteral("1"));
+        Randomizer().setScriptForTesting(noHitPlays(200));
+        duringPump(1, [] {
+            Form1->Button7->click();
+            Form1->Edit3->setText(QStringLiteral("1000"));
+            Form1->Button6->click();
+            QCOMPARE(Form1->Statistics[1], 149u);
+            QCOMPARE(Form1->Gauge1->Progress(), 15);
+        });
+
+        Form1->Button6->click();
+
+        QCOMPARE(Form1->Statistics[1], 150u);
+        QCOMPARE(Form1->Balance, -10658);
+        QCOMPARE(Form1->Gauge1->Progress(), 15);
+        QVERIFY(Form1->CreditBlocked);
     }
 
     void restartDuringTheRunLeavesOnlyFees()

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -56,7 +57,8 @@ QList<quint32> scriptOf(std::initializer_list<Numbers> draws, int times = 1)
     return script;
 }
 
-// Plays back a script, then falls back to WyRand. Unlike ScriptedRandom it keeps its
+// Plays back a script, then falls back to WyRand: a value at a time for the single draw,
+// six at a time as a whole draw for a long-run play. Unlike ScriptedRandom it keeps its
 // position in itself, as WyRand keeps its state, so that a copy that is not handed back
 // draws the same numbers again.
 class ScriptInValue {
@@ -68,6 +70,15 @@ public:
         if (m_position < m_script->size())
             return (*m_script)[m_position++];
         return m_fallback.below(bound);
+    }
+    quint64 next() { return m_fallback.next(); }
+    const quint32 *takeScriptedGroup(std::size_t count)
+    {
+        if (m_position + count > m_script->size())
+            return nullptr;
+        const quint32 *group = m_script->data() + m_position;
+        m_position += count;
+        return group;
     }
     std::size_t position() const { return m_position; }
 
@@ -125,6 +136,16 @@ class PumpAtPlays {
 public:
     explicit PumpAtPlays(const QList<qint64> &plays) : m_plays(plays) {}
     bool due(qint64 play) const { return m_plays.contains(play); }
+    qint64 nextCandidate(qint64 play) const
+    {
+        qint64 next = std::numeric_limits<qint64>::max();
+        for (const qint64 p : m_plays) {
+            if (p >= play)
+                next = std::min(next, p);
+        }
+        return next;
+    }
+    bool mayPumpWithin(qint64 first, qint64 last) const { return nextCandidate(first) <= last; }
 
 private:
     QList<qint64> m_plays;
@@ -173,9 +194,10 @@ void playByTheRules(qint64 plays, Game &game, const PumpActions &actions)
         }
         saturatingIncrement(game.statistics[GameStatistics::DrawsPlayed]);
         game.balance = saturatingAdd(game.balance, -DrawFee);
-        const DrawnNumbers drawn = drawSixNumbers(game.generator);
+        NumberSet drawn;
+        drawLongRunNumbers(game.generator, [&](int number) { drawn.include(number); });
         for (int g = 1; g <= FieldCount; ++g) {
-            const int hits = hitCount(drawn.set, game.tips[g]);
+            const int hits = hitCount(drawn, game.tips[g]);
             game.balance = saturatingAdd(game.balance, longRunPrize(hits));
             saturatingIncrement(game.statistics[GameStatistics::fieldsWithHits(hits)]);
         }

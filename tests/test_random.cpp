@@ -109,6 +109,22 @@ private slots:
             QCOMPARE(drawBelow(random, 1000), reference.below(1000));
     }
 
+    // A long-run play takes its six values as one whole draw; below() and next() go on
+    // where the groups left off.
+    void scriptHandsOutWholeGroups()
+    {
+        const std::vector<quint32> script{1, 2, 3, 4, 5, 6, 7};
+        std::size_t position = 0;
+        WyRand fallback;
+        ScriptedRandom scripted(script, position, fallback);
+        const quint32 *group = scripted.takeScriptedGroup(6);
+        QVERIFY(group);
+        QCOMPARE(std::vector<quint32>(group, group + 6), std::vector<quint32>(script.begin(), script.begin() + 6));
+        QCOMPARE(scripted.below(49), 7u);
+        QVERIFY(!scripted.takeScriptedGroup(6));
+        QCOMPARE(scripted.next(), WyRand().next());
+    }
+
     void withGeneratorDispatches()
     {
         RandomGenerator random;

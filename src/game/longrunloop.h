@@ -3,12 +3,14 @@
 #pragma once
 
 #include "game/longrun.h"
-#include "game/money.h"
 #include "game/longrunprogress.h"
+#include "game/longrunstreams.h"
+#include "game/money.h"
 #include "game/statistics.h"
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <chrono>
 #include <concepts>
 
@@ -26,6 +28,16 @@ concept LongRunPump = requires(T pump, int progress) {
     pump.showProgress(progress);
 };
 
+// When a run pumps. The loop asks due(play) in every play from nextCandidate(play) on;
+// a run that hands whole stretches of plays to other threads asks mayPumpWithin(first,
+// last) instead, and plays that stretch itself, asking due() again, only if it says yes.
+template<class T>
+concept LongRunPacer = requires(T pacer, qint64 play) {
+    { pacer.due(play) } -> std::convertible_to<bool>;
+    { pacer.nextCandidate(play) } -> std::convertible_to<qint64>;
+    { pacer.mayPumpWithin(play, play) } -> std::convertible_to<bool>;
+};
+
 // The game state a long run plays on. Handlers running inside its pumps share it.
 struct LongRunGame {
     qint32 &balance;
@@ -33,24 +45,29 @@ struct LongRunGame {
     const TipSets &tips;
 };
 
-// Pumping the message queue costs as much as dozens of plays, so a run pumps
-// in its first play and then whenever a millisecond has passed, which keeps
-// the window as responsive as a pump per play. The clock is read only every
-// so many plays.
+// Pumping the message queue costs as much as dozens of plays, so a run pumps in its
+// first play and then whenever a millisecond has passed, which keeps the window as
+// responsive as a pump per play. The clock is read only every so many plays, and a run
+// that commits plays from other threads pumps only between those stretches, which are
+// short enough to keep to the millisecond.
 class PumpPacer {
 public:
+    static constexpr qint64 PlaysPerClockRead = 256;
+
     bool due(qint64 play)
     {
         if (play == 1)
             return restart();
-        if ((play & (PlaysPerClockRead - 1)) != 0)
-            return false;
         return Clock::now() - m_lastPump >= Interval && restart();
     }
+    static constexpr qint64 nextCandidate(qint64 play)
+    {
+        return (play + PlaysPerClockRead - 2) / PlaysPerClockRead * PlaysPerClockRead + 1;
+    }
+    static constexpr bool mayPumpWithin(qint64, qint64) { return false; }
 
 private:
     using Clock = std::chrono::steady_clock;
-    static constexpr qint64 PlaysPerClockRead = 64;
     static constexpr auto Interval = std::chrono::milliseconds(1);
 
     bool restart()
@@ -62,76 +79,183 @@ private:
     Clock::time_point m_lastPump;
 };
 
-// Up to plays plays of the long run on game, drawing from sharedGenerator. Each play:
-// stop below the credit limit; interest; read the scale, in the first play and in the
-// first after each pump; pump when the pacer says so and stop if asked to; fee, draw,
-// prizes and counts.
+// The steps of a long run over its plays, one at a time or a stretch at once, on local
+// copies of the balance, the counters and the generator.
 //
 // Only a pump lets anything else see or change the game state, the tips or the
-// generator, so between pumps the loop works on local copies, which stay in registers,
-// and hands them back before every pump and before reading the scale, the steps that
-// may throw, so that an error leaves the game as the plays before it made it. For the
-// same reason the scale is read only in the play after a pump, and the bar, which no
-// one sees between pumps, is set only before each pump and at the end, to the value
-// the last play that got as far as the scale has worked out. An error in reading the
-// scale comes in the first play, before the bar shows anything, or in the play after a
-// pump, when the bar already shows that value.
-template<class Rng, LongRunPump Pump, class Pacer = PumpPacer>
+// generator, so between pumps the player works on local copies, which stay in
+// registers, and hands them back before every pump and before reading the scale, the
+// steps that may throw, so that an error leaves the game as the plays before it made
+// it. For the same reason the scale is read only in the play after a pump, and the bar,
+// which no one sees between pumps, is set only before each pump and at the end.
+template<class Streams, LongRunPump Pump, LongRunPacer Pacer>
+class LongRunPlayer {
+public:
+    LongRunPlayer(LongRunGame game, Streams &streams, Pump &pump, Pacer &pacer)
+        : m_game(game), m_streams(streams), m_pump(pump), m_pacer(pacer), m_balance(game.balance)
+    {
+        m_tips.prepare(game.tips);
+    }
+
+    // Play i up to its fee: stop below the credit limit, interest, the scale in the first
+    // play after a pump, and the pump when the pacer says so. False when the run ends here.
+    bool beginPlay(qint64 i)
+    {
+        if (isBelowCreditLimit(m_balance))
+            return false;
+        m_balance = saturatingAdd(m_balance, overdraftInterest(m_balance));
+        if (m_scaleStale)
+            readScale(i);
+        m_lastScaledPlay = i;
+        if (i >= m_nextCandidate) {
+            m_nextCandidate = m_pacer.nextCandidate(i + 1);
+            if (m_pacer.due(i))
+                return pumpIn(i);
+        }
+        return true;
+    }
+
+    // The rest of a play that beginPlay() let go on: fee, draw, prizes and counts.
+    template<class Rng>
+    void finishPlay(Rng &rng)
+    {
+        m_balance = playLongRunDraw(m_balance, m_tips, m_tally, rng);
+    }
+
+    // Plays first..last with every rule, drawing from rng. False when the run ended.
+    template<class Rng>
+    bool playStretch(qint64 first, qint64 last, Rng &rng)
+    {
+        for (qint64 i = first; i <= last;) {
+            if (!m_scaleStale && i < m_nextCandidate) {
+                const qint64 blockEnd = std::min({last, m_nextCandidate - 1, i + PlaysPerPackedCount - 1});
+                const qint64 block = blockEnd - i + 1;
+                if (isFarFromLimits(m_balance, block)) {
+                    m_balance = qint32(m_balance + playFarFromLimits(int(block), m_tips, m_tally, rng));
+                    m_lastScaledPlay = blockEnd;
+                    i = blockEnd + 1;
+                    continue;
+                }
+            }
+            if (!beginPlay(i))
+                return false;
+            finishPlay(rng);
+            ++i;
+        }
+        return true;
+    }
+
+    // Hands everything back and sets the bar to what the last play's scale step worked
+    // out, unless a pump came after it: the handlers inside that pump may have set the
+    // bar themselves (a nested run does), and no step of this run has set it since.
+    void finish()
+    {
+        handBack();
+        if (m_lastScaledPlay > m_lastPumpPlay)
+            m_pump.showProgress(gaugeProgress(m_lastScaledPlay, m_scale));
+    }
+
+    const PreparedTips &tips() const { return m_tips; }
+    // Counts the changes of the tips in pumps, so that work done ahead with older tips
+    // can be told apart.
+    int tipsGeneration() const { return m_tipsGeneration; }
+    qint32 balance() const { return m_balance; }
+
+    // Plays first..last at once from what they add up to, if that is exact: no play among
+    // them may pay interest, meet the credit limit or the top of the balance's range, or
+    // pump. The summary's lowest and highest running sums may lie beyond the true ones
+    // (never inside them). False, with nothing changed, when the plays must be played one
+    // at a time.
+    template<class Summary>
+    bool commitStretch(qint64 first, qint64 last, const Summary &summary)
+    {
+        constexpr qint64 highest = std::numeric_limits<qint32>::max();
+        if (qint64(m_balance) + summary.lowest < 0 || qint64(m_balance) + summary.highest > highest
+            || m_pacer.mayPumpWithin(first, last))
+            return false;
+        // Play first meets no limit and pays no interest; its scale step comes now.
+        if (m_scaleStale)
+            readScale(first);
+        m_balance = qint32(m_balance + summary.sum);
+        m_tally.plays += quint64(last - first + 1);
+        for (int h = 0; h <= NumbersDrawn; ++h)
+            m_tally.fieldsWithHits[h] += summary.fieldsWithHits[h];
+        m_lastScaledPlay = last;
+        m_nextCandidate = m_pacer.nextCandidate(last + 1);
+        return true;
+    }
+
+private:
+    void handBack()
+    {
+        m_streams.handBack();
+        m_game.balance = m_balance;
+        m_tally.addTo(m_game.statistics);
+        m_tally = PlayTally();
+    }
+
+    void readScale(qint64 i)
+    {
+        handBack();
+        m_scale = m_pump.progressScale();
+        // Worked out now only for its error: a scale of 0 fails in the play that reads it,
+        // after its interest and before its fee.
+        gaugeProgress(i, m_scale);
+        m_scaleStale = false;
+    }
+
+    bool pumpIn(qint64 i)
+    {
+        const int progress = gaugeProgress(i, m_scale);
+        handBack();
+        m_lastPumpPlay = i;
+        const bool stop = m_pump.pump(progress);
+        m_balance = m_game.balance;
+        m_streams.takeBack();
+        PreparedTips tips;
+        tips.prepare(m_game.tips);
+        if (!(tips == m_tips)) {
+            m_tips = tips;
+            ++m_tipsGeneration;
+        }
+        m_scaleStale = true;
+        return !stop;
+    }
+
+    LongRunGame m_game;
+    Streams &m_streams;
+    Pump &m_pump;
+    Pacer &m_pacer;
+    qint32 m_balance;
+    PlayTally m_tally;
+    PreparedTips m_tips;
+    int m_tipsGeneration = 0;
+    qint32 m_scale = 0;
+    bool m_scaleStale = true;
+    qint64 m_nextCandidate = 1;
+    qint64 m_lastScaledPlay = 0;   // the last play whose scale step this run has made
+    qint64 m_lastPumpPlay = 0;
+};
+
+// Up to plays plays of the long run on game, on one thread, chunk by chunk from streams.
+template<class Streams, LongRunPump Pump, LongRunPacer Pacer>
+void playLongRunStreams(const qint64 plays, LongRunGame game, Streams &streams, Pump &pump, Pacer &pacer)
+{
+    LongRunPlayer<Streams, Pump, Pacer> player(game, streams, pump, pacer);
+    const qint64 chunkPlays = streams.chunkPlays();
+    for (qint64 first = 1; first <= plays; first += chunkPlays) {
+        const qint64 last = std::min(plays, first + (chunkPlays - 1));
+        if (!player.playStretch(first, last, streams.forChunk((first - 1) / chunkPlays)))
+            break;
+    }
+    player.finish();
+}
+
+// Up to plays plays of the long run on game, drawing every play from sharedGenerator,
+// which the handlers inside the pumps draw from too (a test's script, for one).
+template<class Rng, LongRunPump Pump, LongRunPacer Pacer = PumpPacer>
 void playLongRunLoop(const qint64 plays, LongRunGame game, Rng &sharedGenerator, Pump &pump, Pacer pacer = {})
 {
-    Rng generator = sharedGenerator;
-    qint32 balance = game.balance;
-    PlayTally tally;
-    PreparedTips tips;
-    tips.prepare(game.tips);
-    qint32 scale = 0;
-    bool scaleStale = true;
-    qint64 lastScaledPlay = 0;
-
-    const auto handBack = [&] {
-        sharedGenerator = generator;
-        game.balance = balance;
-        tally.addTo(game.statistics);
-        tally = PlayTally();
-    };
-    const auto showProgressOf = [&](qint64 play) {
-        if (play > 0)
-            pump.showProgress(gaugeProgress(play, scale));
-    };
-
-    for (qint64 i = 1;; ++i) {
-        if (isBelowCreditLimit(balance)) {
-            lastScaledPlay = i - 1;
-            break;
-        }
-        balance = saturatingAdd(balance, overdraftInterest(balance));
-        if (scaleStale) {
-            handBack();
-            lastScaledPlay = i - 1;
-            scale = pump.progressScale();
-            // Worked out now only for its error: a scale of 0 fails in the play that
-            // reads it, after its interest and before its fee.
-            gaugeProgress(i, scale);
-            scaleStale = false;
-        }
-        if (pacer.due(i)) {
-            lastScaledPlay = i;
-            const int progress = gaugeProgress(i, scale);
-            handBack();
-            const bool stop = pump.pump(progress);
-            balance = game.balance;
-            generator = sharedGenerator;
-            tips.prepare(game.tips);
-            scaleStale = true;
-            if (stop)
-                break;
-        }
-        balance = playLongRunDraw(balance, tips, tally, generator);
-        if (i == plays) {
-            lastScaledPlay = i;
-            break;
-        }
-    }
-    handBack();
-    showProgressOf(lastScaledPlay);
+    SharedStream<Rng> streams(sharedGenerator);
+    playLongRunStreams(plays, game, streams, pump, pacer);
 }

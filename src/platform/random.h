@@ -10,11 +10,16 @@
 
 // wyrand: a 64-bit counter pushed through one 64 × 64 → 128-bit multiply. It passes
 // BigCrush and PractRand, and at about five instructions a number it leaves the
-// long run's budget of a few hundred instructions a play for the game itself.
+// long run's budget of a few dozen instructions a play for the game itself.
 class WyRand {
 public:
     explicit WyRand(quint64 seed = 0) : m_state(seed) {}
     void seed(quint64 seed) { m_state = seed; }
+
+    // Stream number index of many drawn from one base value. The state is a counter, so
+    // streams overlap only if their seeds lie within the numbers they draw of each other;
+    // mixed seeds make that as unlikely as two equal 64-bit random values.
+    static WyRand stream(quint64 base, quint64 index) { return WyRand(mixedSeed(base + index * StreamSpacing)); }
 
     quint64 next()
     {
@@ -42,11 +47,22 @@ public:
 private:
     static constexpr quint64 Increment = 0x2d358dccaa6c78a5ULL;
     static constexpr quint64 Mixer = 0x8bb84b93962eacc9ULL;
+    static constexpr quint64 StreamSpacing = 0x9e3779b97f4a7c15ULL;
+
+    // SplitMix64's finaliser.
+    static quint64 mixedSeed(quint64 z)
+    {
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
+
     quint64 m_state;
 };
 
-// Lets tests decide the draws: plays back a script of below() results, then hands
-// over to the generator it wraps.
+// Lets tests decide the draws: plays back a script, then hands over to the generator it
+// wraps. below() takes one value of the script; a caller that draws a whole group from
+// one next() value takes the group's values at once with takeScriptedGroup().
 class ScriptedRandom {
 public:
     ScriptedRandom(const std::vector<quint32> &script, std::size_t &position, WyRand &fallback)
@@ -62,6 +78,22 @@ public:
             return value;
         }
         return m_fallback->below(bound);
+    }
+
+    quint64 next() { return m_fallback->next(); }
+
+    // The next count values of the script, or nullptr when the script is done. A script
+    // that ends inside a group is a fault of the test.
+    const quint32 *takeScriptedGroup(std::size_t count)
+    {
+        const std::size_t left = m_script->size() - *m_position;
+        if (left == 0)
+            return nullptr;
+        if (left < count)
+            qFatal("the test's script ends inside a group of %zu values", count);
+        const quint32 *group = m_script->data() + *m_position;
+        *m_position += count;
+        return group;
     }
 
 private:

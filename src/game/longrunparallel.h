@@ -1,0 +1,56 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "game/longrunloop.h"
+#include "game/longrunstreams.h"
+#include "game/longrunworkers.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <optional>
+
+// Up to plays plays of the long run on game, with worker threads summarising chunks
+// ahead. This thread plays every chunk's first play itself, with its pump, and then
+// commits the rest of the chunk by its summary when that is exact (see
+// LongRunPlayer::commitStretch()), else plays it one play at a time as the one-thread
+// run does. Plays, balance, counters, bar and pumps come out as those of
+// playLongRunStreams() on the same streams with the same pacer. Returns how many chunks
+// were committed by their summaries.
+template<LongRunPump Pump, LongRunPacer Pacer>
+qint64 playLongRunParallel(const qint64 plays, LongRunGame game, ChunkStreams &streams, Pump &pump, Pacer &pacer,
+                         LongRunThreads threads)
+{
+    LongRunPlayer<ChunkStreams, Pump, Pacer> player(game, streams, pump, pacer);
+    LongRunWorkers workers(plays, streams, player.tips(), threads);
+    int tipsGeneration = player.tipsGeneration();
+    const qint64 chunkPlays = streams.chunkPlays();
+    qint64 committed = 0;
+    for (qint64 chunk = 0, first = 1; first <= plays; ++chunk, first += chunkPlays) {
+        const qint64 last = std::min(plays, first + (chunkPlays - 1));
+        workers.reach(chunk);
+        WyRand &generator = streams.forChunk(chunk);
+        if (!player.beginPlay(first))
+            break;
+        if (player.tipsGeneration() != tipsGeneration) {
+            tipsGeneration = player.tipsGeneration();
+            workers.retip(player.tips(), chunk);
+        }
+        player.finishPlay(generator);
+        if (first == last)
+            continue;
+        // A summary cannot be used from a negative balance, which pays interest.
+        if (player.balance() >= 0 && !pacer.mayPumpWithin(first + 1, last)) {
+            const std::optional<ChunkSummary> summary = workers.summaryOf(chunk);
+            if (summary && player.commitStretch(first + 1, last, *summary)) {
+                ++committed;
+                continue;
+            }
+        }
+        if (!player.playStretch(first + 1, last, generator))
+            break;
+    }
+    player.finish();
+    return committed;
+}

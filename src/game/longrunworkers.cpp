@@ -1,0 +1,159 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "game/longrunworkers.h"
+
+#include "platform/threadpriority.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto PollInterval = 100us;
+constexpr auto LongestWait = 1000us;
+// Chunks a worker may be ahead of the committing thread, per worker: enough that none
+// waits for another, few enough that new tips discard little.
+constexpr qint64 WindowPerWorker = 4;
+
+int g_longRunCores = 0;
+
+} // namespace
+
+int longRunCores()
+{
+    return g_longRunCores > 0 ? g_longRunCores : int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void setLongRunCores(int cores)
+{
+    g_longRunCores = std::max(0, cores);
+}
+
+LongRunWorkers::LongRunWorkers(qint64 plays, const ChunkStreams &streams, const PreparedTips &tips,
+                               LongRunThreads threads)
+    : m_plays(plays)
+    , m_streams(streams)
+    , m_chunkCount((plays + streams.chunkPlays() - 1) / streams.chunkPlays())
+    , m_commitThreadPlaysToo(threads.commitThreadPlaysToo)
+    , m_window(std::max(1, threads.workers) * WindowPerWorker)
+    , m_slots(std::make_unique<Slot[]>(std::size_t(m_window)))
+    , m_tips(tips)
+    , m_waitLimit(LongestWait)
+{
+    for (int w = 0; w < threads.workers; ++w) {
+        try {
+            m_threads.emplace_back([this] { work(); });
+        } catch (const std::system_error &) {
+            break;   // fewer workers then
+        }
+    }
+    // Without any worker, waiting for one would never end.
+    if (m_threads.empty())
+        m_commitThreadPlaysToo = true;
+}
+
+LongRunWorkers::~LongRunWorkers()
+{
+    m_stop.store(true, std::memory_order_relaxed);
+    for (std::thread &thread : m_threads)
+        thread.join();
+}
+
+qint64 LongRunWorkers::playsOfChunkAfterFirst(qint64 chunk) const
+{
+    const qint64 first = chunk * m_streams.chunkPlays() + 1;
+    return std::min(m_plays, first + m_streams.chunkPlays() - 1) - first;
+}
+
+void LongRunWorkers::reach(qint64 chunk)
+{
+    m_reached.store(chunk, std::memory_order_relaxed);
+    qint64 next = m_nextClaim.load(std::memory_order_relaxed);
+    while (next < chunk && !m_nextClaim.compare_exchange_weak(next, chunk, std::memory_order_relaxed)) {
+    }
+}
+
+void LongRunWorkers::retip(const PreparedTips &tips, qint64 chunk)
+{
+    const std::lock_guard lock(m_tipsMutex);
+    m_tips = tips;
+    m_generation.fetch_add(1, std::memory_order_release);
+    m_nextClaim.store(chunk, std::memory_order_relaxed);
+}
+
+bool LongRunWorkers::claim(qint64 chunk)
+{
+    qint64 expected = chunk;
+    return m_nextClaim.compare_exchange_strong(expected, chunk + 1, std::memory_order_relaxed);
+}
+
+std::optional<ChunkSummary> LongRunWorkers::summaryOf(qint64 chunk)
+{
+    Slot &slot = m_slots[std::size_t(chunk % m_window)];
+    const int generation = m_generation.load(std::memory_order_relaxed);
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        {
+            const std::lock_guard lock(slot.mutex);
+            if (slot.chunk == chunk && slot.generation == generation) {
+                m_waitLimit = std::min<std::chrono::microseconds>(LongestWait, m_waitLimit * 2 + PollInterval);
+                return slot.summary;
+            }
+        }
+        if (m_commitThreadPlaysToo) {
+            if (claim(chunk))
+                return std::nullopt;
+            // While a worker is on this chunk, this thread is one more worker on a later one.
+            if (summariseNextChunk(m_committerTips, m_committerTipsGeneration))
+                continue;
+            if (std::chrono::steady_clock::now() - start >= m_waitLimit) {
+                m_waitLimit /= 2;
+                return std::nullopt;
+            }
+        }
+        std::this_thread::sleep_for(PollInterval);
+    }
+}
+
+bool LongRunWorkers::summariseNextChunk(PreparedTips &tips, int &tipsGeneration)
+{
+    qint64 chunk = m_nextClaim.load(std::memory_order_relaxed);
+    do {
+        if (chunk >= m_chunkCount || chunk >= m_reached.load(std::memory_order_relaxed) + m_window)
+            return false;
+    } while (!m_nextClaim.compare_exchange_weak(chunk, chunk + 1, std::memory_order_relaxed));
+    if (m_generation.load(std::memory_order_acquire) != tipsGeneration) {
+        const std::lock_guard lock(m_tipsMutex);
+        tips = m_tips;
+        tipsGeneration = m_generation.load(std::memory_order_relaxed);
+    }
+    ChunkSummary summary;
+    const bool done = summariseChunk(m_streams.streamOf(chunk), playsOfChunkAfterFirst(chunk), tips, summary, [&] {
+        return m_stop.load(std::memory_order_relaxed) || m_generation.load(std::memory_order_relaxed) != tipsGeneration;
+    });
+    if (done) {
+        Slot &slot = m_slots[std::size_t(chunk % m_window)];
+        const std::lock_guard lock(slot.mutex);
+        // A slot serves chunks a window apart; an older chunk or older tips never
+        // replace what is there.
+        if (chunk > slot.chunk || (chunk == slot.chunk && tipsGeneration > slot.generation)) {
+            slot.chunk = chunk;
+            slot.generation = tipsGeneration;
+            slot.summary = summary;
+        }
+    }
+    return true;
+}
+
+void LongRunWorkers::work()
+{
+    runCallingThreadWhenIdle();
+    PreparedTips tips;
+    int tipsGeneration = -1;
+    while (!m_stop.load(std::memory_order_relaxed)) {
+        if (!summariseNextChunk(tips, tipsGeneration))
+            std::this_thread::sleep_for(PollInterval);
+    }
+}

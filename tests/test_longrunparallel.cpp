@@ -1,0 +1,316 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The long run with worker threads against the run on one thread, on the same streams
+// and with the same pumps: every play, the balance, the counters and the bar must come
+// out the same, whatever the handlers inside the pumps do.
+#include "game/longrunloop.h"
+#include "game/longrunparallel.h"
+#include "game/longrunprogress.h"
+#include "platform/exceptions.h"
+
+#include <QTest>
+
+#include <functional>
+#include <limits>
+
+namespace {
+
+// Small chunks, so that a run of a few thousand plays has many.
+constexpr qint64 ChunkPlays = 256;
+constexpr quint64 StreamBase = 0x5eed;
+constexpr qint32 Highest = std::numeric_limits<qint32>::max();
+
+struct Run;
+// What a handler does inside the pump of the play that is the key.
+using PumpActions = QMap<qint64, std::function<void(Run &)>>;
+
+// Different tips in every field, so that each counts its own hits.
+TipSets sampleTips()
+{
+    TipSets tips;
+    for (int g = 1; g <= FieldCount; ++g) {
+        for (int k = 0; k < NumbersPerField; ++k)
+            tips[g].include(1 + (g * 11 + k * 7) % HighestNumber);
+    }
+    return tips;
+}
+
+class PumpAtPlays {
+public:
+    explicit PumpAtPlays(QList<qint64> plays) : m_plays(std::move(plays)) {}
+    bool due(qint64 play) const { return m_plays.contains(play); }
+    qint64 nextCandidate(qint64 play) const
+    {
+        qint64 next = std::numeric_limits<qint64>::max();
+        for (const qint64 p : m_plays) {
+            if (p >= play)
+                next = std::min(next, p);
+        }
+        return next;
+    }
+    bool mayPumpWithin(qint64 first, qint64 last) const { return nextCandidate(first) <= last; }
+
+private:
+    QList<qint64> m_plays;
+};
+
+enum class Engine { OneThread, Workers, WorkersAndCommitter };
+
+// Everything a run shares with the handlers inside its pumps, and what it showed.
+struct Run {
+    Run(qint32 start, Engine runEngine) : engine(runEngine), balance(start), tips(sampleTips()) {}
+
+    Engine engine;
+    qint32 balance;
+    GameStatistics statistics;
+    TipSets tips;
+    qint32 scale = 1000;
+    bool scaleUnreadable = false;
+    bool cancelRequested = false;
+    int gauge = -1;
+    QList<int> progressAtPumps;
+    QList<qint32> balanceAtPumps;
+    qint64 committedChunks = 0;
+
+    qint32 readScale() const
+    {
+        if (scaleUnreadable)
+            throw EConvertError::notAnInteger(QStringLiteral("halt"));
+        if (scale == 0)
+            throw EZeroDivide();
+        return scale;
+    }
+
+    void play(qint64 plays, quint64 base, const PumpActions &actions);
+};
+
+class TestPump {
+public:
+    TestPump(Run &run, const PumpActions &actions) : m_run(run), m_actions(actions) {}
+
+    qint32 progressScale() const { return m_run.readScale(); }
+    void showProgress(int progress) { m_run.gauge = progress; }
+    bool pump(int progress)
+    {
+        showProgress(progress);
+        m_run.progressAtPumps << progress;
+        m_run.balanceAtPumps << m_run.balance;
+        const qint64 play = m_pumped.isEmpty() ? 1 : m_pumped.takeFirst();
+        if (m_actions.contains(play))
+            m_actions[play](m_run);
+        return m_run.cancelRequested;
+    }
+    void expectPumps(QList<qint64> plays) { m_pumped = std::move(plays); }
+
+private:
+    Run &m_run;
+    const PumpActions &m_actions;
+    QList<qint64> m_pumped;
+};
+
+void Run::play(qint64 plays, quint64 base, const PumpActions &actions)
+{
+    QList<qint64> pumpPlays{1};
+    for (auto it = actions.keyBegin(); it != actions.keyEnd(); ++it) {
+        if (*it != 1)
+            pumpPlays << *it;
+    }
+    std::sort(pumpPlays.begin(), pumpPlays.end());
+    TestPump pump(*this, actions);
+    pump.expectPumps(pumpPlays);
+    PumpAtPlays pacer(pumpPlays);
+    ChunkStreams streams(base, ChunkPlays);
+    const LongRunGame game{balance, statistics, tips};
+    switch (engine) {
+    case Engine::OneThread:
+        playLongRunStreams(plays, game, streams, pump, pacer);
+        break;
+    case Engine::Workers:
+        committedChunks += playLongRunParallel(plays, game, streams, pump, pacer, LongRunThreads{3, false});
+        break;
+    case Engine::WorkersAndCommitter:
+        committedChunks += playLongRunParallel(plays, game, streams, pump, pacer, LongRunThreads{2, true});
+        break;
+    }
+}
+
+QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const EConvertError &) {
+        return QStringLiteral("EConvertError");
+    } catch (const EZeroDivide &) {
+        return QStringLiteral("EZeroDivide");
+    }
+    return QString();
+}
+
+struct Event {
+    const char *name;
+    PumpActions actions;
+};
+
+// Handlers inside pumps, at a chunk's first play (where summaries still apply) and
+// inside a chunk (which the committing thread then plays itself).
+QList<Event> events()
+{
+    const qint64 chunkStart = 2 * ChunkPlays + 1;
+    const qint64 insideChunk = 3 * ChunkPlays + 77;
+    const auto cancel = [](Run &run) { run.cancelRequested = true; };
+    const auto restart = [](Run &run) { run.tips = TipSets(); };
+    const auto untick = [](Run &run) { run.tips[2].exclude(1 + (2 * 11) % HighestNumber); };
+    const auto changeTips = [](Run &run) {
+        run.tips[3] = NumberSet();
+        for (int n = 1; n <= NumbersPerField; ++n)
+            run.tips[3].include(n * 8);
+    };
+    const auto bonus = [](Run &run) { run.balance = saturatingAdd(run.balance, BonusAmount); };
+    const auto intoDebt = [](Run &run) { run.balance = -9995; };
+    const auto reset = [](Run &run) {
+        run.statistics = GameStatistics();
+        run.balance = StartingBalance;
+    };
+    const auto singleDraw = [](Run &run) {
+        // What a single draw does to the shared state, with numbers of its own.
+        run.balance = saturatingAdd(run.balance, -DrawFee + SingleDrawPrizes[3]);
+        saturatingIncrement(run.statistics[GameStatistics::DrawsPlayed]);
+        for (int g = 1; g <= FieldCount; ++g)
+            saturatingIncrement(run.statistics[GameStatistics::fieldsWithHits(g == 1 ? 3 : 0)]);
+    };
+    const auto nestedRun = [](Run &run) {
+        run.cancelRequested = false;
+        run.play(3 * ChunkPlays + 5, StreamBase + 1, PumpActions());
+    };
+    const auto countChanged = [](Run &run) { run.scale = 100; };
+    const auto countUnreadable = [](Run &run) { run.scaleUnreadable = true; };
+    const auto countZero = [](Run &run) { run.scale = 0; };
+
+    return {
+        {"no handler", {}},
+        {"cancel at a chunk's start", {{chunkStart, cancel}}},
+        {"cancel inside a chunk", {{insideChunk, cancel}}},
+        {"close box inside a chunk", {{insideChunk, [](Run &) {}}}},
+        {"Neustart at a chunk's start", {{chunkStart, restart}}},
+        {"a box unticked at a chunk's start", {{chunkStart, untick}}},
+        {"new tips inside a chunk, back at the next chunk",
+         {{insideChunk, changeTips}, {4 * ChunkPlays + 1, [](Run &run) { run.tips = sampleTips(); }}}},
+        {"bonus at a chunk's start", {{chunkStart, bonus}}},
+        {"into debt at a chunk's start", {{chunkStart, intoDebt}}},
+        {"into debt inside a chunk", {{insideChunk, intoDebt}}},
+        {"statistics reset at a chunk's start", {{chunkStart, reset}}},
+        {"single draw at a chunk's start", {{chunkStart, singleDraw}}},
+        {"nested run at a chunk's start", {{chunkStart, nestedRun}}},
+        {"new count in the first pump", {{1, countChanged}}},
+        {"unreadable count at a chunk's start", {{chunkStart, countUnreadable}}},
+        {"count 0 inside a chunk", {{insideChunk, countZero}}},
+    };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PumpActions)
+
+class TestLongRunParallel : public QObject {
+    Q_OBJECT
+private slots:
+    void workersPlayAsOneThreadDoes_data()
+    {
+        QTest::addColumn<qint32>("start");
+        QTest::addColumn<qint64>("plays");
+        QTest::addColumn<PumpActions>("actions");
+
+        const QList<std::pair<const char *, qint32>> starts{
+            {"lowest", std::numeric_limits<qint32>::min()},
+            {"-10001", -10001},
+            {"-10000", -10000},
+            {"-5", -5},
+            {"0", 0},
+            {"a few fees", 25},
+            {"half a stretch's fees", qint32(PlaysPerPackedCount * MostPlayLoss / 2)},
+            {"just below the block threshold", qint32(PlaysPerPackedCount * MostPlayLoss - 1)},
+            {"just above the block threshold", qint32(PlaysPerPackedCount * MostPlayLoss + 1)},
+            {"1000", 1000},
+            {"one chunk's fees", qint32(ChunkPlays * DrawFee)},
+            {"near the top", qint32(Highest - 300000)},
+            {"highest", Highest},
+        };
+        const QList<qint64> playCounts{1, ChunkPlays, ChunkPlays + 1, 6 * ChunkPlays + 17};
+        for (const Event &event : events()) {
+            for (const auto &[startName, start] : starts) {
+                for (const qint64 plays : playCounts) {
+                    QTest::addRow("%s, from %s, %lld plays", event.name, startName, static_cast<long long>(plays))
+                        << start << plays << event.actions;
+                }
+            }
+        }
+    }
+    void workersPlayAsOneThreadDoes()
+    {
+        QFETCH(qint32, start);
+        QFETCH(qint64, plays);
+        QFETCH(PumpActions, actions);
+
+        Run reference(start, Engine::OneThread);
+        const QString referenceError = errorOf([&] { reference.play(plays, StreamBase, actions); });
+        for (const Engine engine : {Engine::Workers, Engine::WorkersAndCommitter}) {
+            Run run(start, engine);
+            const QString error = errorOf([&] { run.play(plays, StreamBase, actions); });
+            QCOMPARE(error, referenceError);
+            QCOMPARE(run.balance, reference.balance);
+            QCOMPARE(run.statistics, reference.statistics);
+            QCOMPARE(run.progressAtPumps, reference.progressAtPumps);
+            QCOMPARE(run.balanceAtPumps, reference.balanceAtPumps);
+            QCOMPARE(run.gauge, reference.gauge);
+        }
+    }
+
+    // A summary's sum and counts are those of its plays one by one, and its lowest and
+    // highest running sums enclose every play's, so that a commit from them is exact.
+    void summaryEnclosesEveryPlay()
+    {
+        PreparedTips tips;
+        tips.prepare(sampleTips());
+        const ChunkStreams streams(StreamBase, ChunkPlays);
+        for (qint64 chunk = 0; chunk < 200; ++chunk) {
+            const qint64 plays = ChunkPlays - 1 - chunk % 70;
+            ChunkSummary summary;
+            QVERIFY(summariseChunk(streams.streamOf(chunk), plays, tips, summary, [] { return false; }));
+
+            WyRand generator = streams.streamOf(chunk);
+            drawLongRunNumbers(generator, [](quint64) {});
+            PlayTally tally;
+            qint64 sum = 0;
+            qint64 lowest = 0;
+            qint64 highest = 0;
+            for (qint64 p = 0; p < plays; ++p) {
+                const quint64 packed = drawAndScore(tips, generator);
+                tally.addPacked(packed);
+                // Within a play the fee comes first, so the sum is lowest before the prizes.
+                lowest = std::min(lowest, sum - DrawFee);
+                sum += prizesOf(packed) - DrawFee;
+                highest = std::max(highest, sum);
+            }
+            QCOMPARE(summary.sum, sum);
+            for (int h = 0; h <= NumbersDrawn; ++h)
+                QCOMPARE(summary.fieldsWithHits[h], tally.fieldsWithHits[h]);
+            QVERIFY2(summary.lowest <= lowest, qPrintable(QStringLiteral("chunk %1").arg(chunk)));
+            QVERIFY2(summary.highest >= highest, qPrintable(QStringLiteral("chunk %1").arg(chunk)));
+            // Bounds, but close ones: off by at most one stretch's fees.
+            QVERIFY(lowest - summary.lowest <= PlaysPerPackedCount * MostPlayLoss);
+            QVERIFY(summary.highest - highest <= PlaysPerPackedCount * MostPlayLoss);
+        }
+    }
+
+    // Without this the comparison above could pass with workers that are never used.
+    void summariesAreUsedFarFromTheLimits()
+    {
+        Run run(1000000, Engine::Workers);
+        run.play(20 * ChunkPlays, StreamBase, PumpActions());
+        QVERIFY(run.committedChunks >= 15);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLongRunParallel)
+#include "test_longrunparallel.moc"
