@@ -4,7 +4,9 @@
 // Every system call of the load, the save and the reset's erase fails once, in turn,
 // with each of the errors a real disk gives. Whatever fails, "Save.dat" holds the old or
 // the new nine lines, the error box names the error, nothing is left behind, and the
-// next save goes through.
+// next save goes through. An operation may report success only where the failed call is
+// one of the few listed below whose failure it can soundly work around.
+// KUGRA_TRACE_FAULTS=1 prints each failed call and what became of it.
 
 #include "countersfixture.h"
 #include "fileprobes.h"
@@ -15,15 +17,74 @@
 #include "platform/filecalls.h"
 #include "game/savefile.h"
 
+#include <QSet>
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
-
-#include <fcntl.h>
 #include <type_traits>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
+
+// What the failed call was: which member of the table, and what it was given, so that
+// the test can tell the replacement's close from the close of a file only read.
+struct CallRecord {
+    const char *name = "";
+    QByteArray path;            // the path it names; the new name for a rename or a link
+    int flags = 0;              // open()'s flags, or the flags the descriptor was opened with
+    bool onDescriptor = false;
+    bool onDirectory = false;   // the descriptor is a directory's
+
+    bool is(const char *call) const { return std::strcmp(name, call) == 0; }
+    bool writes() const { return (flags & O_ACCMODE) != O_RDONLY; }
+    QByteArray text() const
+    {
+        QByteArray text = name;
+        if (onDescriptor)
+            text += onDirectory ? " of a directory" : writes() ? " of a file open for writing" : " of a file open for reading";
+        if (!path.isEmpty())
+            text += " \"" + path + '"';
+        if (is("open"))
+            text += " flags 0" + QByteArray::number(flags, 8);
+        return text;
+    }
+};
+
+void describe(CallRecord &record, const char *path, auto...)
+{
+    record.path = path;
+}
+
+void describe(CallRecord &record, const char *path, int flags, mode_t)
+{
+    record.path = path;
+    record.flags = flags;
+}
+
+void describe(CallRecord &record, const char *, const char *to)
+{
+    record.path = to;
+}
+
+void describe(CallRecord &record, int, const char *, int, const char *to, int)
+{
+    record.path = to;
+}
+
+// Looked at with the real calls, before the wrapped call can release the descriptor.
+void describe(CallRecord &record, int fd, auto...)
+{
+    record.onDescriptor = true;
+    record.flags = ::fcntl(fd, F_GETFL);
+    struct stat status;
+    record.onDirectory = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+void describe(CallRecord &, DIR *) {}
 
 // Counts the calls through the table and fails the one numbered failAt (from 1).
 struct Injector {
@@ -31,16 +92,27 @@ struct Injector {
     int failAt = 0;
     int error = 0;
     int injected = 0;
-    bool fire()
+    CallRecord failed;
+    template<class... Args>
+    bool fire(const char *name, const Args &...args)
     {
         if (++calls != failAt)
             return false;
         ++injected;
+        failed = CallRecord();
+        failed.name = name;
+        describe(failed, args...);
         return true;
     }
 } injector;
 
 int totalInjected = 0;
+
+// What the wrappers forward to: the system, or a file system that lacks a feature.
+FileCalls callsBelow = systemFileCalls();
+
+template<auto Member>
+const char *callName = "";
 
 template<class Signature, Signature FileCalls::*Member>
 struct Faulty;
@@ -49,14 +121,14 @@ template<class R, class... Args, R (*FileCalls::*Member)(Args...)>
 struct Faulty<R (*)(Args...), Member> {
     static R call(Args... args)
     {
-        if (injector.fire()) {
+        if (injector.fire(callName<Member>, args...)) {
             errno = injector.error;
             if constexpr (std::is_pointer_v<R>)
                 return nullptr;
             else
                 return R(-1);
         }
-        return (systemFileCalls().*Member)(args...);
+        return (callsBelow.*Member)(args...);
     }
 };
 
@@ -65,8 +137,8 @@ struct Faulty<R (*)(Args...), Member> {
 template<class Handle, int (*FileCalls::*Release)(Handle)>
 int faultyRelease(Handle handle)
 {
-    const bool fail = injector.fire();
-    const int result = (systemFileCalls().*Release)(handle);
+    const bool fail = injector.fire(callName<Release>, handle);
+    const int result = (callsBelow.*Release)(handle);
     if (fail) {
         errno = injector.error;
         return -1;
@@ -74,7 +146,55 @@ int faultyRelease(Handle handle)
     return result;
 }
 
-#define KUGRA_FAULTY(name) calls.name = &Faulty<decltype(FileCalls::name), &FileCalls::name>::call
+// The only failures an operation may pass over and still report success, each with the
+// reason why nothing is lost. Any other failed call must reach the player as an error box.
+struct AbsorbableFailure {
+    bool (*matches)(const CallRecord &call, int error);
+    const char *why;
+};
+
+bool isReplacementName(const QByteArray &path)
+{
+    return path.startsWith(QFile::encodeName(saveFileName()) + ".tmp-");
+}
+
+const AbsorbableFailure absorbableFailures[]{
+    {[](const CallRecord &call, int error) {
+         return call.is("open") && (call.flags & O_TMPFILE) == O_TMPFILE && error == EACCES;
+     },
+     "the folder refuses an unnamed replacement; the file itself is writable (checked before), "
+     "so the nine lines are written into it in place, synced, and every step of that is reported"},
+    {[](const CallRecord &call, int error) {
+         return call.is("open") && (call.flags & O_CREAT) && isReplacementName(call.path) && error == EACCES;
+     },
+     "the folder refuses a named replacement: written in place, as above"},
+    {[](const CallRecord &call, int error) { return call.is("rename") && error == EACCES; },
+     "the folder refuses the rename over the file: the replacement is dropped and the "
+     "content written in place, as above"},
+    {[](const CallRecord &call, int error) {
+         return call.is("open") && (call.flags & O_TMPFILE) != O_TMPFILE && (call.flags & O_DIRECTORY)
+             && error == EACCES;
+     },
+     "a folder the player may not read cannot be opened to sync the rename, by this program or "
+     "any other; the new content is in place, and failing would leave a game that cannot close"},
+    {[](const CallRecord &call, int) { return call.is("close") && !call.writes(); },
+     "nothing was written through the descriptor, and what was read or synced through it "
+     "was checked before, so its close cannot lose anything"},
+    {[](const CallRecord &call, int) { return call.is("opendir") || call.is("readdir") || call.is("closedir"); },
+     "removing the stale replacements of killed runs is a courtesy that the save does not need"},
+};
+
+const char *absorbedBecause(const CallRecord &call, int error)
+{
+    for (const AbsorbableFailure &failure : absorbableFailures) {
+        if (failure.matches(call, error))
+            return failure.why;
+    }
+    return nullptr;
+}
+
+#define KUGRA_NAMED(name) callName<&FileCalls::name> = #name
+#define KUGRA_FAULTY(name) KUGRA_NAMED(name), calls.name = &Faulty<decltype(FileCalls::name), &FileCalls::name>::call
 
 // Routes the text files' calls through the injector while it lives.
 class InjectedCalls {
@@ -93,24 +213,28 @@ public:
         KUGRA_FAULTY(fchmod);
         KUGRA_FAULTY(ftruncate);
         KUGRA_FAULTY(fsync);
-        calls.close = faultyRelease<int, &FileCalls::close>;
+        KUGRA_NAMED(close), calls.close = faultyRelease<int, &FileCalls::close>;
         KUGRA_FAULTY(linkat);
         KUGRA_FAULTY(rename);
         KUGRA_FAULTY(unlink);
         KUGRA_FAULTY(opendir);
         KUGRA_FAULTY(readdir);
-        calls.closedir = faultyRelease<DIR *, &FileCalls::closedir>;
+        KUGRA_NAMED(closedir), calls.closedir = faultyRelease<DIR *, &FileCalls::closedir>;
     }
-    ~InjectedCalls() { fileCalls() = systemFileCalls(); }
+    ~InjectedCalls()
+    {
+        fileCalls() = systemFileCalls();
+        callsBelow = systemFileCalls();
+    }
     InjectedCalls(const InjectedCalls &) = delete;
     InjectedCalls &operator=(const InjectedCalls &) = delete;
 
     // Counts the calls from here on and fails the k-th (0: none) with error.
-    static void arm(int k, int error) { injector = {0, k, error, 0}; }
+    static void arm(int k, int error) { injector = {0, k, error, 0, {}}; }
     static int callsMade() { return injector.calls; }
 };
 
-enum class Operation { SaveOverFile, FirstSave, SaveInPlace, Load, Erase };
+enum class Operation { SaveOverFile, SaveWithoutUnnamedFiles, FirstSave, SaveInPlace, Load, Erase };
 
 const Counters OldCounters{3, 12, 5, 1, 0, 0, 0, 0};
 const Counters NewCounters{4, 17, 6, 1, 0, 0, 0, 0};
@@ -186,6 +310,7 @@ private slots:
         QTest::addColumn<int>("error");
         const std::pair<const char *, Operation> operations[]{
             {"save over a file", Operation::SaveOverFile},
+            {"save over a file with a named replacement", Operation::SaveWithoutUnnamedFiles},
             {"first save", Operation::FirstSave},
             {"save in place", Operation::SaveInPlace},
             {"load", Operation::Load},
@@ -222,6 +347,8 @@ private slots:
         auto restoreFolder = [&] { ::chmod(".", 0700); };
 
         const InjectedCalls seam;
+        if (operation == Operation::SaveWithoutUnnamedFiles)
+            callsBelow.open = openWithoutUnnamedFiles;
         std::unique_ptr<ProgramRun> run;
         if (operation != Operation::Load) {
             prepare();
@@ -254,8 +381,9 @@ private slots:
         const int callCount = InjectedCalls::callsMade();
         QVERIFY2(callCount > 2, "the operation does not go through the file calls");
 
+        QSet<QByteArray> failedCalls;
         for (int k = 1; k <= callCount; ++k) {
-            const QByteArray context = QByteArray("call ") + QByteArray::number(k);
+            QByteArray context = QByteArray("call ") + QByteArray::number(k);
             restoreFolder();
             prepare();
             if (run) {
@@ -268,17 +396,24 @@ private slots:
             const bool succeeded = perform();
             const QStringList boxes = run->errors();
             const int injected = injector.injected;
+            const CallRecord failedCall = injector.failed;
             InjectedCalls::arm(0, 0);
             restoreFolder();
             totalInjected += injected;
 
             QVERIFY2(injected == 1, context);
+            context += " (" + failedCall.text() + ")";
+            failedCalls.insert(QByteArray(failedCall.name) + (failedCall.writes() ? " writing" : ""));
             QVERIFY2(boxes.size() <= 1, context);
             // An interrupted call is repeated, so the operation does not even notice it.
             if (error == EINTR)
                 QVERIFY2(succeeded, context + ": " + boxes.join(u'|').toUtf8());
+            else if (succeeded)
+                QVERIFY2(absorbedBecause(failedCall, error), context + ": the failure was passed over as a success");
             if (!succeeded)
                 QVERIFY2(boxes == QStringList{expectedBox}, context + ": " + boxes.join(u'|').toUtf8());
+            if (qEnvironmentVariableIsSet("KUGRA_TRACE_FAULTS"))
+                qInfo("%s: %s", context.constData(), succeeded ? (error == EINTR ? "repeated" : absorbedBecause(failedCall, error)) : "reported");
             QVERIFY2(openDescriptorCount() == descriptors, context);
 
             const QByteArray onDisk = readBytes(saveFileName());
@@ -321,6 +456,12 @@ private slots:
             QVERIFY2(saved, context + ": " + run->errors().join(u'|').toUtf8());
             QVERIFY2(readBytes(saveFileName()) == NewFile, context);
             QVERIFY2(entriesOf() == QStringList{saveFileName()}, context);
+        }
+
+        // A save whose sync or close went around the table would escape every fault above.
+        if (operation != Operation::Load && operation != Operation::Erase) {
+            QVERIFY(failedCalls.contains("fsync writing"));
+            QVERIFY(failedCalls.contains("close writing"));
         }
     }
 };

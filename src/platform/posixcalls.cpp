@@ -35,13 +35,17 @@ int closeDescriptor(int fd)
     return 0;
 }
 
-// A directory we may not open cannot be synced; the new content is in place by then,
-// so that is no reason to report a failed save.
+// A directory we may not read cannot be opened to be synced, by us or anyone; the new
+// content is in place by then, so that alone is no reason to report a failed save. Any
+// other failure to open it is reported like a failed sync: the rename may not last.
 void syncDirectory(const QByteArray &directory)
 {
     const int fd = retrying([&] { return sys().open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
-    if (fd < 0)
-        return;
+    if (fd < 0) {
+        if (errno == EACCES || errno == EPERM)
+            return;
+        throwErrno(errno);
+    }
     const int result = retrying([&] { return sys().fsync(fd); });
     const int error = errno;
     sys().close(fd);
