@@ -142,6 +142,36 @@ private slots:
         QVERIFY(fixture.dialogs.empty());
     }
 
+    // A run started inside a pump of a run on every core: far from every limit, where and
+    // when it starts changes nothing, so both runs on every core add up as on one core.
+    void nestedRunOnAllCoresAddsUpAsOnOneCore()
+    {
+        FormFixture fixture;
+        fixture.tickSixEverywhere();
+        const RandomGenerator generator = Randomizer();
+        const auto runOn = [&](int cores) {
+            Randomizer() = generator;
+            Form1->Balance = 1000000000;
+            Form1->Statistics = GameStatistics();
+            Form1->Edit3->setText(QStringLiteral("10000000"));
+            duringPump(2, [] {
+                Form1->Button7->click();
+                Form1->Edit3->setText(QStringLiteral("500000"));
+                Form1->Button6->click();
+            });
+            setLongRunCores(cores);
+            Form1->Button6->click();
+            setLongRunCores(0);
+            return std::tuple(Form1->Balance, Form1->Statistics, Form1->Gauge1->Progress());
+        };
+
+        const auto oneCore = runOn(1);
+        const auto allCores = runOn(0);
+
+        QCOMPARE(std::get<1>(allCores)[1], 10500000u);
+        QCOMPARE(allCores, oneCore);
+    }
+
     // An error in a run on every core leaves the game as the plays before it made it:
     // as many plays on one core from the same generator come out the same. The error
     // play pays no interest from this balance and has no fee yet.
