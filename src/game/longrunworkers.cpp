@@ -80,7 +80,9 @@ void LongRunWorkers::retip(const PreparedTips &tips, qint64 chunk)
     const std::lock_guard lock(m_tipsMutex);
     m_tips = tips;
     m_generation.fetch_add(1, std::memory_order_release);
-    m_nextClaim.store(chunk, std::memory_order_relaxed);
+    // Released, so that a worker claiming one of the chunks handed back here also sees
+    // the new generation and fetches the new tips rather than summarising with its old ones.
+    m_nextClaim.store(chunk, std::memory_order_release);
 }
 
 bool LongRunWorkers::claim(qint64 chunk)
@@ -123,7 +125,8 @@ bool LongRunWorkers::summariseNextChunk(PreparedTips &tips, int &tipsGeneration)
     do {
         if (chunk >= m_chunkCount || chunk >= m_reached.load(std::memory_order_relaxed) + m_window)
             return false;
-    } while (!m_nextClaim.compare_exchange_weak(chunk, chunk + 1, std::memory_order_relaxed));
+    } while (!m_nextClaim.compare_exchange_weak(chunk, chunk + 1, std::memory_order_acquire,
+                                                std::memory_order_relaxed));
     if (m_generation.load(std::memory_order_acquire) != tipsGeneration) {
         const std::lock_guard lock(m_tipsMutex);
         tips = m_tips;
