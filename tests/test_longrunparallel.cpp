@@ -7,12 +7,17 @@
 #include "game/longrunloop.h"
 #include "game/longrunparallel.h"
 #include "game/longrunprogress.h"
+#include "game/longrunworkers.h"
 #include "platform/exceptions.h"
 
 #include <QTest>
 
 #include <functional>
 #include <limits>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace {
 
@@ -301,6 +306,36 @@ private slots:
             QVERIFY(lowest - summary.lowest <= PlaysPerPackedCount * MostPlayLoss);
             QVERIFY(summary.highest - highest <= PlaysPerPackedCount * MostPlayLoss);
         }
+    }
+
+    // A process confined to some cores starts workers for those only: more would take
+    // turns on them with the thread that answers the user.
+    void runsUseTheCoresThisProcessMayRunOn()
+    {
+#if defined(__linux__)
+        cpu_set_t allowed;
+        QCOMPARE(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+        QList<int> cpus;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed))
+                cpus << cpu;
+        }
+        QCOMPARE(longRunCores(), int(cpus.size()));
+        for (const int confinedTo : {1, 2}) {
+            if (cpus.size() <= confinedTo)
+                continue;
+            cpu_set_t confined;
+            CPU_ZERO(&confined);
+            for (int k = 0; k < confinedTo; ++k)
+                CPU_SET(cpus[k], &confined);
+            QCOMPARE(sched_setaffinity(0, sizeof confined, &confined), 0);
+            const int cores = longRunCores();
+            QCOMPARE(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+            QCOMPARE(cores, confinedTo);
+        }
+#else
+        QSKIP("only Linux confines a process to some cores here");
+#endif
     }
 
     // Without this the comparison above could pass with workers that are never used.

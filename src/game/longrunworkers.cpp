@@ -3,6 +3,7 @@
 #include "game/longrunworkers.h"
 
 #include "platform/threadpriority.h"
+#include "platform/usablecores.h"
 
 #include <algorithm>
 #include <system_error>
@@ -23,7 +24,7 @@ int g_longRunCores = 0;
 
 int longRunCores()
 {
-    return g_longRunCores > 0 ? g_longRunCores : int(std::max(1u, std::thread::hardware_concurrency()));
+    return g_longRunCores > 0 ? g_longRunCores : usableCores();
 }
 
 void setLongRunCores(int cores)

@@ -24,7 +24,7 @@ struct LongRunThreads {
     bool commitThreadPlaysToo = true;
 };
 
-// The cores a long run uses: all the machine has unless set otherwise (0 means all),
+// The cores a long run uses: all this process may run on unless set otherwise (0 means all),
 // as a benchmark does to compare.
 int longRunCores();
 void setLongRunCores(int cores);
