@@ -60,7 +60,9 @@ private:
     QList<qint64> m_plays;
 };
 
-enum class Engine { OneThread, Workers, WorkersAndCommitter };
+// NoWorkerStarted: as if the system refused every thread, with a committing thread that
+// would otherwise wait for the workers.
+enum class Engine { OneThread, Workers, WorkersAndCommitter, NoWorkerStarted };
 
 // Everything a run shares with the handlers inside its pumps, and what it showed.
 struct Run {
@@ -136,6 +138,9 @@ void Run::play(qint64 plays, quint64 base, const PumpActions &actions)
         break;
     case Engine::WorkersAndCommitter:
         committedChunks += playLongRunParallel(plays, game, streams, pump, pacer, LongRunThreads{2, true});
+        break;
+    case Engine::NoWorkerStarted:
+        committedChunks += playLongRunParallel(plays, game, streams, pump, pacer, LongRunThreads{0, false});
         break;
     }
 }
@@ -259,7 +264,7 @@ private slots:
 
         Run reference(start, Engine::OneThread);
         const QString referenceError = errorOf([&] { reference.play(plays, StreamBase, actions); });
-        for (const Engine engine : {Engine::Workers, Engine::WorkersAndCommitter}) {
+        for (const Engine engine : {Engine::Workers, Engine::WorkersAndCommitter, Engine::NoWorkerStarted}) {
             Run run(start, engine);
             const QString error = errorOf([&] { run.play(plays, StreamBase, actions); });
             QCOMPARE(error, referenceError);
