@@ -547,11 +547,18 @@ private slots:
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(Form1->Balance, countersOf(Form1->Statistics)));
     }
 
+    void closeBoxDuringTheRunLetsItFinish_data()
+    {
+        QTest::addColumn<quint32>("plays");
+        QTest::newRow("one thread") << 3000u;
+        QTest::newRow("many chunks") << 3000000u;
+    }
     void closeBoxDuringTheRunLetsItFinish()
     {
+        QFETCH(quint32, plays);
         FormFixture fixture;
         fixture.tickSixEverywhere();
-        Form1->Edit3->setText(QStringLiteral("3000"));
+        Form1->Edit3->setText(QString::number(plays));
         Form1->Balance = 1000000;
         duringPump(1, [] {
             Form1->close();
@@ -562,7 +569,7 @@ private slots:
 
         Form1->Button6->click();
 
-        QCOMPARE(Form1->Statistics[1], 3000u);
+        QCOMPARE(Form1->Statistics[1], plays);
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(Form1->Balance, countersOf(Form1->Statistics)));
     }
 };
