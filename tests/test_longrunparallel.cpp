@@ -12,8 +12,12 @@
 
 #include <QTest>
 
+#include <chrono>
+#include <ctime>
+
 #include <functional>
 #include <limits>
+#include <thread>
 
 #if defined(__linux__)
 #include <sched.h>
@@ -311,6 +315,40 @@ private slots:
             QVERIFY(lowest - summary.lowest <= PlaysPerPackedCount * MostPlayLoss);
             QVERIFY(summary.highest - highest <= PlaysPerPackedCount * MostPlayLoss);
         }
+    }
+
+    // A run held up inside a pump (a message box open in a handler) leaves the cores
+    // alone once its workers are as far ahead as they may go.
+    void workersRestWhileAPumpHoldsTheRunUp()
+    {
+        struct HoldingPump {
+            double busySeconds = -1;
+            qint32 progressScale() const { return 1000; }
+            void showProgress(int) {}
+            bool pump(int)
+            {
+                if (++pumps == 2) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));   // far enough ahead by then
+                    const std::clock_t before = std::clock();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    busySeconds = double(std::clock() - before) / CLOCKS_PER_SEC;
+                }
+                return false;
+            }
+            int pumps = 0;
+        } pump;
+        TipSets tips = sampleTips();
+        qint32 balance = 1000000;
+        GameStatistics statistics;
+        ChunkStreams streams(StreamBase, ChunkPlays);
+        PumpAtPlays pacer({1, 2 * ChunkPlays + 1});
+
+        playLongRunParallel(1000 * ChunkPlays, LongRunGame{balance, statistics, tips}, streams, pump, pacer,
+                            LongRunThreads{std::max(8, longRunCores() - 1)});
+
+        QCOMPARE(pump.pumps, 2);
+        // The threads' own time, not the clock's: a third of one core for 300 ms is plenty.
+        QVERIFY2(pump.busySeconds < 0.1, qPrintable(QString::number(pump.busySeconds)));
     }
 
     // A process confined to some cores starts workers for those only: more would take
