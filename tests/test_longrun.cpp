@@ -142,8 +142,9 @@ private slots:
         QVERIFY(fixture.dialogs.empty());
     }
 
-    // A run started inside a pump of a run on every core: far from every limit, where and
-    // when it starts changes nothing, so both runs on every core add up as on one core.
+    // A run started inside a pump of a run on every core (the first pump: the only one
+    // that every run has, however fast): far from every limit, where and when it starts
+    // changes nothing, so both runs on every core add up as on one core.
     void nestedRunOnAllCoresAddsUpAsOnOneCore()
     {
         FormFixture fixture;
@@ -153,8 +154,8 @@ private slots:
             Randomizer() = generator;
             Form1->Balance = 1000000000;
             Form1->Statistics = GameStatistics();
-            Form1->Edit3->setText(QStringLiteral("10000000"));
-            duringPump(2, [] {
+            Form1->Edit3->setText(QStringLiteral("3000000"));
+            duringPump(1, [] {
                 Form1->Button7->click();
                 Form1->Edit3->setText(QStringLiteral("500000"));
                 Form1->Button6->click();
@@ -168,7 +169,7 @@ private slots:
         const auto oneCore = runOn(1);
         const auto allCores = runOn(0);
 
-        QCOMPARE(std::get<1>(allCores)[1], 10500000u);
+        QCOMPARE(std::get<1>(allCores)[1], 3500000u);
         QCOMPARE(allCores, oneCore);
     }
 
@@ -186,14 +187,14 @@ private slots:
     {
         QFETCH(QString, newCount);
         QFETCH(QString, message);
-        constexpr quint32 Plays = 20000000;
+        constexpr quint32 Plays = 2000000000;   // never reached: the error ends the run
         constexpr qint32 Start = 1000000000;
         FormFixture fixture;
         fixture.tickSixEverywhere();
         Form1->Balance = Start;
         Form1->Edit3->setText(QString::number(Plays));
         const RandomGenerator generator = Randomizer();
-        duringPump(3, [=] { Form1->Edit3->setText(newCount); });
+        duringPump(2, [=] { Form1->Edit3->setText(newCount); });
 
         clickStart();
 
