@@ -15,6 +15,7 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/random.h"
+#include "platform/usablecores.h"
 
 #include <QApplication>
 #include <QDir>
@@ -165,9 +166,10 @@ void BM_RealRun(benchmark::State &state)
     setLongRunCores(0);
 }
 
+// All the cores this process may run on, as a real run takes them.
 int allCores()
 {
-    return int(std::max(1u, std::thread::hardware_concurrency()));
+    return usableCores();
 }
 
 // Repeated, and compared by their medians: the machines this runs on are shared.

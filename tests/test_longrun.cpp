@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formfixture.h"
 
+#include "game/longrunworkers.h"
 #include "game/money.h"
 #include "platform/convert.h"
 
@@ -102,6 +103,119 @@ private slots:
         QCOMPARE(Form1->Edit1->text(), IntToStr(Form1->Balance) + QStringLiteral(" €"));
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(Form1->Balance, countersOf(Form1->Statistics)));
         QVERIFY(fixture.dialogs.empty());
+    }
+
+    // The window's run on every core against the same run on one: the run's streams come
+    // from the shared generator, so with the generator put back both play the same draws.
+    void allCoresPlayAsOneCoreDoes_data()
+    {
+        QTest::addColumn<qint32>("start");
+        QTest::addColumn<quint32>("plays");
+        QTest::newRow("far from every limit") << 1000000000 << 3000000u;
+        QTest::newRow("at the top of the balance") << std::numeric_limits<qint32>::max() << 1000000u;
+        QTest::newRow("from 1000") << 1000 << 1000000u;
+        QTest::newRow("near the credit limit") << -9990 << 1000000u;
+    }
+    void allCoresPlayAsOneCoreDoes()
+    {
+        QFETCH(qint32, start);
+        QFETCH(quint32, plays);
+        FormFixture fixture;
+        fixture.tickSixEverywhere();
+        Form1->Edit3->setText(QString::number(plays));
+        const RandomGenerator generator = Randomizer();
+        const auto runOn = [&](int cores) {
+            Randomizer() = generator;
+            Form1->Balance = start;
+            Form1->Statistics = GameStatistics();
+            Form1->CreditBlocked = false;
+            setLongRunCores(cores);
+            Form1->Button6->click();
+            setLongRunCores(0);
+            return std::tuple(Form1->Balance, Form1->Statistics, Form1->Gauge1->Progress(), Form1->CreditBlocked);
+        };
+
+        const auto oneCore = runOn(1);
+        const auto allCores = runOn(0);
+
+        QCOMPARE(allCores, oneCore);
+        QVERIFY(fixture.dialogs.empty());
+    }
+
+    // A run started inside a pump of a run on every core (the first pump: the only one
+    // that every run has, however fast): far from every limit, where and when it starts
+    // changes nothing, so both runs on every core add up as on one core.
+    void nestedRunOnAllCoresAddsUpAsOnOneCore()
+    {
+        FormFixture fixture;
+        fixture.tickSixEverywhere();
+        const RandomGenerator generator = Randomizer();
+        const auto runOn = [&](int cores) {
+            Randomizer() = generator;
+            Form1->Balance = 1000000000;
+            Form1->Statistics = GameStatistics();
+            Form1->Edit3->setText(QStringLiteral("3000000"));
+            duringPump(1, [] {
+                Form1->Button7->click();
+                Form1->Edit3->setText(QStringLiteral("500000"));
+                Form1->Button6->click();
+            });
+            setLongRunCores(cores);
+            Form1->Button6->click();
+            setLongRunCores(0);
+            return std::tuple(Form1->Balance, Form1->Statistics, Form1->Gauge1->Progress());
+        };
+
+        const auto oneCore = runOn(1);
+        const auto allCores = runOn(0);
+
+        QCOMPARE(std::get<1>(allCores)[1], 3500000u);
+        QCOMPARE(allCores, oneCore);
+    }
+
+    // An error in a run on every core leaves the game as the plays before it made it:
+    // as many plays on one core from the same generator come out the same. The error
+    // play pays no interest from this balance and has no fee yet.
+    void countUnreadableDuringARunOnAllCores_data()
+    {
+        QTest::addColumn<QString>("newCount");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("word") << "abc" << "'abc' ist kein gültiger Integerwert.";
+        QTest::newRow("zero") << "0" << "Gleitkommadivision durch Null.";
+    }
+    void countUnreadableDuringARunOnAllCores()
+    {
+        QFETCH(QString, newCount);
+        QFETCH(QString, message);
+        constexpr quint32 Plays = 2000000000;   // never reached: the error ends the run
+        constexpr qint32 Start = 1000000000;
+        FormFixture fixture;
+        fixture.tickSixEverywhere();
+        Form1->Balance = Start;
+        Form1->Edit3->setText(QString::number(Plays));
+        const RandomGenerator generator = Randomizer();
+        duringPump(2, [=] { Form1->Edit3->setText(newCount); });
+
+        clickStart();
+
+        QCOMPARE(fixture.texts(DialogKind::Error), QStringList{message});
+        QVERIFY(!Form1->Button6->isEnabled());
+        const quint32 played = Form1->Statistics[1];
+        QVERIFY(played > 0 && played < Plays);
+        const qint32 balance = Form1->Balance;
+        const GameStatistics statistics = Form1->Statistics;
+
+        Randomizer() = generator;
+        Form1->Balance = Start;
+        Form1->Statistics = GameStatistics();
+        Form1->Edit3->setText(QString::number(played));
+        setLongRunCores(1);
+        Form1->Button7->click();   // "Abbrechen" enables the start again after an error
+        Form1->Button6->click();
+        setLongRunCores(0);
+
+        QCOMPARE(Form1->Balance, balance);
+        QCOMPARE(Form1->Statistics, statistics);
     }
 
     // From 1000 without a prize, play 150 finds the balance below the limit.
@@ -434,11 +548,18 @@ private slots:
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(Form1->Balance, countersOf(Form1->Statistics)));
     }
 
+    void closeBoxDuringTheRunLetsItFinish_data()
+    {
+        QTest::addColumn<quint32>("plays");
+        QTest::newRow("one thread") << 3000u;
+        QTest::newRow("many chunks") << 3000000u;
+    }
     void closeBoxDuringTheRunLetsItFinish()
     {
+        QFETCH(quint32, plays);
         FormFixture fixture;
         fixture.tickSixEverywhere();
-        Form1->Edit3->setText(QStringLiteral("3000"));
+        Form1->Edit3->setText(QString::number(plays));
         Form1->Balance = 1000000;
         duringPump(1, [] {
             Form1->close();
@@ -449,7 +570,7 @@ private slots:
 
         Form1->Button6->click();
 
-        QCOMPARE(Form1->Statistics[1], 3000u);
+        QCOMPARE(Form1->Statistics[1], plays);
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(Form1->Balance, countersOf(Form1->Statistics)));
     }
 };

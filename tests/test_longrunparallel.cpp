@@ -7,12 +7,21 @@
 #include "game/longrunloop.h"
 #include "game/longrunparallel.h"
 #include "game/longrunprogress.h"
+#include "game/longrunworkers.h"
 #include "platform/exceptions.h"
 
 #include <QTest>
 
+#include <chrono>
+#include <ctime>
+
 #include <functional>
 #include <limits>
+#include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace {
 
@@ -55,7 +64,9 @@ private:
     QList<qint64> m_plays;
 };
 
-enum class Engine { OneThread, Workers, WorkersAndCommitter };
+// NoWorkerStarted: as if the system refused every thread, with a committing thread that
+// would otherwise wait for the workers.
+enum class Engine { OneThread, Workers, WorkersAndCommitter, NoWorkerStarted };
 
 // Everything a run shares with the handlers inside its pumps, and what it showed.
 struct Run {
@@ -131,6 +142,9 @@ void Run::play(qint64 plays, quint64 base, const PumpActions &actions)
         break;
     case Engine::WorkersAndCommitter:
         committedChunks += playLongRunParallel(plays, game, streams, pump, pacer, LongRunThreads{2, true});
+        break;
+    case Engine::NoWorkerStarted:
+        committedChunks += playLongRunParallel(plays, game, streams, pump, pacer, LongRunThreads{0, false});
         break;
     }
 }
@@ -254,7 +268,7 @@ private slots:
 
         Run reference(start, Engine::OneThread);
         const QString referenceError = errorOf([&] { reference.play(plays, StreamBase, actions); });
-        for (const Engine engine : {Engine::Workers, Engine::WorkersAndCommitter}) {
+        for (const Engine engine : {Engine::Workers, Engine::WorkersAndCommitter, Engine::NoWorkerStarted}) {
             Run run(start, engine);
             const QString error = errorOf([&] { run.play(plays, StreamBase, actions); });
             QCOMPARE(error, referenceError);
@@ -301,6 +315,70 @@ private slots:
             QVERIFY(lowest - summary.lowest <= PlaysPerPackedCount * MostPlayLoss);
             QVERIFY(summary.highest - highest <= PlaysPerPackedCount * MostPlayLoss);
         }
+    }
+
+    // A run held up inside a pump (a message box open in a handler) leaves the cores
+    // alone once its workers are as far ahead as they may go.
+    void workersRestWhileAPumpHoldsTheRunUp()
+    {
+        struct HoldingPump {
+            double busySeconds = -1;
+            qint32 progressScale() const { return 1000; }
+            void showProgress(int) {}
+            bool pump(int)
+            {
+                if (++pumps == 2) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));   // far enough ahead by then
+                    const std::clock_t before = std::clock();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    busySeconds = double(std::clock() - before) / CLOCKS_PER_SEC;
+                }
+                return false;
+            }
+            int pumps = 0;
+        } pump;
+        TipSets tips = sampleTips();
+        qint32 balance = 1000000;
+        GameStatistics statistics;
+        ChunkStreams streams(StreamBase, ChunkPlays);
+        PumpAtPlays pacer({1, 2 * ChunkPlays + 1});
+
+        playLongRunParallel(1000 * ChunkPlays, LongRunGame{balance, statistics, tips}, streams, pump, pacer,
+                            LongRunThreads{std::max(8, longRunCores() - 1)});
+
+        QCOMPARE(pump.pumps, 2);
+        // The threads' own time, not the clock's: a third of one core for 300 ms is plenty.
+        QVERIFY2(pump.busySeconds < 0.1, qPrintable(QString::number(pump.busySeconds)));
+    }
+
+    // A process confined to some cores starts workers for those only: more would take
+    // turns on them with the thread that answers the user.
+    void runsUseTheCoresThisProcessMayRunOn()
+    {
+#if defined(__linux__)
+        cpu_set_t allowed;
+        QCOMPARE(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+        QList<int> cpus;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed))
+                cpus << cpu;
+        }
+        QCOMPARE(longRunCores(), int(cpus.size()));
+        for (const int confinedTo : {1, 2}) {
+            if (cpus.size() <= confinedTo)
+                continue;
+            cpu_set_t confined;
+            CPU_ZERO(&confined);
+            for (int k = 0; k < confinedTo; ++k)
+                CPU_SET(cpus[k], &confined);
+            QCOMPARE(sched_setaffinity(0, sizeof confined, &confined), 0);
+            const int cores = longRunCores();
+            QCOMPARE(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+            QCOMPARE(cores, confinedTo);
+        }
+#else
+        QSKIP("only Linux confines a process to some cores here");
+#endif
     }
 
     // Without this the comparison above could pass with workers that are never used.

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 
 // What the plays of a chunk after its first add up to, played from the chunk's own
 // stream without any test of the balance. The first play is left to the thread that

@@ -3,6 +3,7 @@
 #include "game/longrunworkers.h"
 
 #include "platform/threadpriority.h"
+#include "platform/usablecores.h"
 
 #include <algorithm>
 #include <system_error>
@@ -23,7 +24,7 @@ int g_longRunCores = 0;
 
 int longRunCores()
 {
-    return g_longRunCores > 0 ? g_longRunCores : int(std::max(1u, std::thread::hardware_concurrency()));
+    return g_longRunCores > 0 ? g_longRunCores : usableCores();
 }
 
 void setLongRunCores(int cores)
@@ -57,6 +58,7 @@ LongRunWorkers::LongRunWorkers(qint64 plays, const ChunkStreams &streams, const 
 LongRunWorkers::~LongRunWorkers()
 {
     m_stop.store(true, std::memory_order_relaxed);
+    wakeWorkers();
     for (std::thread &thread : m_threads)
         thread.join();
 }
@@ -73,6 +75,7 @@ void LongRunWorkers::reach(qint64 chunk)
     qint64 next = m_nextClaim.load(std::memory_order_relaxed);
     while (next < chunk && !m_nextClaim.compare_exchange_weak(next, chunk, std::memory_order_relaxed)) {
     }
+    wakeWorkers();
 }
 
 void LongRunWorkers::retip(const PreparedTips &tips, qint64 chunk)
@@ -80,7 +83,17 @@ void LongRunWorkers::retip(const PreparedTips &tips, qint64 chunk)
     const std::lock_guard lock(m_tipsMutex);
     m_tips = tips;
     m_generation.fetch_add(1, std::memory_order_release);
-    m_nextClaim.store(chunk, std::memory_order_relaxed);
+    // Released, so that a worker claiming one of the chunks handed back here also sees
+    // the new generation and fetches the new tips rather than summarising with its old ones.
+    m_nextClaim.store(chunk, std::memory_order_release);
+    wakeWorkers();
+}
+
+void LongRunWorkers::wakeWorkers()
+{
+    m_news.fetch_add(1, std::memory_order_release);
+    // Costs a look at a counter while no worker sleeps, so it can follow every chunk.
+    m_news.notify_all();
 }
 
 bool LongRunWorkers::claim(qint64 chunk)
@@ -123,7 +136,8 @@ bool LongRunWorkers::summariseNextChunk(PreparedTips &tips, int &tipsGeneration)
     do {
         if (chunk >= m_chunkCount || chunk >= m_reached.load(std::memory_order_relaxed) + m_window)
             return false;
-    } while (!m_nextClaim.compare_exchange_weak(chunk, chunk + 1, std::memory_order_relaxed));
+    } while (!m_nextClaim.compare_exchange_weak(chunk, chunk + 1, std::memory_order_acquire,
+                                                std::memory_order_relaxed));
     if (m_generation.load(std::memory_order_acquire) != tipsGeneration) {
         const std::lock_guard lock(m_tipsMutex);
         tips = m_tips;
@@ -152,8 +166,13 @@ void LongRunWorkers::work()
     runCallingThreadWhenIdle();
     PreparedTips tips;
     int tipsGeneration = -1;
-    while (!m_stop.load(std::memory_order_relaxed)) {
+    for (;;) {
+        // Read before the stop and the chunks are looked at, so that news arriving after
+        // that ends the wait at once.
+        const quint32 news = m_news.load(std::memory_order_acquire);
+        if (m_stop.load(std::memory_order_relaxed))
+            return;
         if (!summariseNextChunk(tips, tipsGeneration))
-            std::this_thread::sleep_for(PollInterval);
+            m_news.wait(news, std::memory_order_acquire);
     }
 }

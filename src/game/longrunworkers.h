@@ -24,7 +24,7 @@ struct LongRunThreads {
     bool commitThreadPlaysToo = true;
 };
 
-// The cores a long run uses: all the machine has unless set otherwise (0 means all),
+// The cores a long run uses: all this process may run on unless set otherwise (0 means all),
 // as a benchmark does to compare.
 int longRunCores();
 void setLongRunCores(int cores);
@@ -32,7 +32,9 @@ void setLongRunCores(int cores);
 // Threads that summarise the chunks of a long run ahead of the thread that commits
 // them. They see only copies of the tips and the streams, never the game state or any
 // window. The committing thread tells them where it is, hands them new tips and picks
-// up the summaries; it is never woken by them but looks again every 100 µs.
+// up the summaries; it is never woken by them but looks again every 100 µs. Workers
+// with nothing left to do within reach sleep until it moves on, so that a run held up
+// in a pump costs no core.
 class LongRunWorkers {
 public:
     LongRunWorkers(qint64 plays, const ChunkStreams &streams, const PreparedTips &tips, LongRunThreads threads);
@@ -65,6 +67,8 @@ private:
     bool summariseNextChunk(PreparedTips &tips, int &tipsGeneration);
     qint64 playsOfChunkAfterFirst(qint64 chunk) const;
     bool claim(qint64 chunk);
+    // The committing thread moved on, handed back chunks or asks the workers to stop.
+    void wakeWorkers();
 
     const qint64 m_plays;
     const ChunkStreams m_streams;
@@ -79,6 +83,7 @@ private:
     std::atomic<qint64> m_nextClaim{0};
     std::atomic<qint64> m_reached{0};
     std::atomic<bool> m_stop{false};
+    std::atomic<quint32> m_news{0};   // counts the wakeWorkers() calls
 
     // How long the committing thread waits for a chunk a worker is on before playing it
     // itself: shorter after a wait in vain, when the workers get no time of a core.
