@@ -43,6 +43,9 @@ LongRunWorkers::LongRunWorkers(qint64 plays, const ChunkStreams &streams, const 
     , m_tips(tips)
     , m_waitLimit(LongestWait)
 {
+    // Room for every thread first: running out of memory once threads run would
+    // leave them unjoined, which ends the program.
+    m_threads.reserve(std::size_t(std::max(0, threads.workers)));
     for (int w = 0; w < threads.workers; ++w) {
         try {
             m_threads.emplace_back([this] { work(); });
