@@ -143,24 +143,24 @@ void BM_RealRun(benchmark::State &state)
     const QString previous = QDir::currentPath();
     QDir::setCurrent(directory.path());
     setDialogResponder([](const DialogRequest &) { return false; });
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
+    Application->createForm(Form1);
+    Application->createForm(Form2);
     Form1->show();
     QCoreApplication::processEvents();
     Form1->Label1->OnClick(Form1->Label1);   // the credit-label pattern fills all six fields
-    Form1->Button8->Click();   // the panel and its progress bar are on show, as in play
+    Form1->Button8->triggerClick();   // the panel and its progress bar are on show, as in play
     Form1->Edit3->setText(QString::number(RealRunPlays));
 
     LatencyProbe probe;
     for (auto _ : state) {
         Form1->Balance = RichBalance;
         probe.start();
-        Form1->Button6->Click();
+        Form1->Button6->triggerClick();
         probe.stop();
     }
     state.SetItemsProcessed(state.iterations() * RealRunPlays);
 
-    Application->DestroyForms();
+    Application->destroyForms();
     setDialogResponder(nullptr);
     QDir::setCurrent(previous);
     setLongRunCores(0);
@@ -209,7 +209,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qtApplication(argc, argv);
-    TApplication::Initialize();
+    TApplication::initialize();
     Application->Title = QStringLiteral("Kugra: 6 aus 49");
 
     benchmark::Initialize(&argc, argv);

@@ -124,10 +124,10 @@ State load()
     try {
         readSaveFile(file, state.balance, state.statistics);
     } catch (const EConvertError &error) {
-        state.error = error.Message();
+        state.error = error.message();
         ++outcomes;
     } catch (const EInOutError &error) {
-        std::fprintf(stderr, "file error: %s\n", qPrintable(error.Message()));
+        std::fprintf(stderr, "file error: %s\n", qPrintable(error.message()));
         std::abort();
     }
     if (outcomes > 1 || file.isOpen())

@@ -16,21 +16,21 @@ int main(int argc, char *argv[])
 {
     // Before anything writes: Qt's start-up warnings to a redirected stderr could
     // otherwise end the program under a file-size limit.
-    IgnoreFileSizeSignal();
+    ignoreFileSizeSignal();
     if (const std::optional<int> exitCode = handleCommandLine(argc, argv))
         return *exitCode;
     MissingDisplayMessage missingDisplay;
     QApplication qtApplication(argc, argv);
     missingDisplay.release();
     showGameIcon();
-    TApplication::Initialize();
+    TApplication::initialize();
     Application->Title = QStringLiteral("Kugra: 6 aus 49");
     const FolderLock saveFolderLock(saveFolder());
-    if (!ClaimSaveFolder(saveFolderLock))
+    if (!claimSaveFolder(saveFolderLock))
         return 1;
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
-    Application->Run();
-    Application->DestroyForms();
+    Application->createForm(Form1);
+    Application->createForm(Form2);
+    Application->run();
+    Application->destroyForms();
     return 0;
 }

@@ -100,28 +100,28 @@ void TForm1::FormCreate(TObject *)
     // error, finish start-up, then let it reach the error box.
     std::exception_ptr loadError;
     try {
-        LoadGame();
+        loadGame();
     } catch (...) {
         loadError = std::current_exception();
     }
     CreditBlocked = false;
-    ShowBalance();
-    Randomizer().Randomize();
-    BuildGameFields();
+    showBalance();
+    randomizer().randomize();
+    buildGameFields();
     if (loadError)
         std::rethrow_exception(loadError);
 }
 
-void TForm1::LoadGame()
+void TForm1::loadGame()
 {
     Balance = StartingBalance;
     Statistics = GameStatistics();
-    if (!FileExists(saveFileName()))
+    if (!fileExists(saveFileName()))
         return;
     readSaveFile(SaveFile, Balance, Statistics);
 }
 
-void TForm1::BuildGameFields()
+void TForm1::buildGameFields()
 {
     QWidget *previousInTabOrder = Button8;
     for (int g = 1; g <= FieldCount; ++g) {
@@ -139,7 +139,7 @@ void TForm1::BuildGameFields()
                 NumberBox = new TCheckBox(GameBox);
                 NumberBox->setObjectName(numberBoxName(g, c, r));
                 NumberBox->setTag(c + GridSize * (r - 1));
-                NumberBox->setText(IntToStr(NumberBox->Tag()));
+                NumberBox->setText(intToStr(NumberBox->Tag()));
                 // Its caption alone does not say which of the six fields it is in.
                 NumberBox->setAccessibleName(QStringLiteral("Spiel %1, Zahl %2").arg(g).arg(NumberBox->Tag()));
                 NumberBox->setGeometry(BoxLeft + BoxColumnStep * (c - 1), BoxRowStep * r, BoxWidth, BoxHeight);
@@ -153,7 +153,7 @@ void TForm1::BuildGameFields()
     }
 }
 
-void TForm1::ShowBalance()
+void TForm1::showBalance()
 {
     Edit1->setText(euroText(Balance));
 }
@@ -161,7 +161,7 @@ void TForm1::ShowBalance()
 void TForm1::ShowNotice(const QString &text)
 {
     if (CheckBox1->Checked()) {
-        ShowMessage(text);
+        showMessageBox(text);
     } else {
         Label5->setCaption(text);
         Accessibility::announce(Label5);
@@ -176,7 +176,7 @@ void TForm1::Button5Click(TObject *)
 
 void TForm1::FormClose(TObject *, TCloseAction &)
 {
-    Button5->Click();
+    Button5->triggerClick();
     if (Form2)
         Form2->close();
 }

@@ -75,7 +75,7 @@ public:
     static QString numberBoxName(int field, int column, int row);
 
     // Writes Balance into the balance display.
-    void ShowBalance();
+    void showBalance();
 
     // Game state. Public because the statistics window works on it directly.
     TipSets Tips;
@@ -88,13 +88,13 @@ public:
     qint32 Balance = 0;
 
 private:
-    void LoadGame();
-    void BuildGameFields();
+    void loadGame();
+    void buildGameFields();
     void ShowNotice(const QString &text);
-    void ResetResultDisplay();
+    void resetResultDisplay();
     // Below the credit limit: the refusal in Label5 and no more play until the next start.
     void blockCreditBelowLimit();
-    void PlaySingleDraw();
+    void playSingleDraw();
     // A long run of up to plays plays in this window: the loop of the game, with the
     // count text scaling the bar and the message pump between plays.
     void playLongRunInWindow(qint32 plays);

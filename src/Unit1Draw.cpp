@@ -16,7 +16,7 @@ namespace {
 const QString InterestNotice = QStringLiteral("Sie benutzen Ihren Dispositionskredit. Zinskosten: ");
 } // namespace
 
-void TForm1::ResetResultDisplay()
+void TForm1::resetResultDisplay()
 {
     Label2->setCaption(Texts::DrawnNumbersHeader);
     Label3->setCaption(Texts::ResultsHeader);
@@ -33,16 +33,16 @@ void TForm1::blockCreditBelowLimit()
 
 void TForm1::Button1Click(TObject *)
 {
-    ResetResultDisplay();
+    resetResultDisplay();
     blockCreditBelowLimit();
     if (Tips.tickedCount() != RequiredTicks)
         ShowNotice(Texts::NotAllTicked);
     else if (!CreditBlocked)
-        PlaySingleDraw();
-    Button5->Click();
+        playSingleDraw();
+    Button5->triggerClick();
 }
 
-void TForm1::PlaySingleDraw()
+void TForm1::playSingleDraw()
 {
     if (Balance < 0) {
         Balance = saturatingAdd(Balance, overdraftInterest(Balance));
@@ -51,15 +51,15 @@ void TForm1::PlaySingleDraw()
     saturatingIncrement(Statistics[GameStatistics::DrawsPlayed]);
     Balance = saturatingAdd(Balance, -DrawFee);
 
-    const DrawnNumbers drawn = Randomizer().withGenerator([](auto &generator) { return drawSixNumbers(generator); });
+    const DrawnNumbers drawn = randomizer().withGenerator([](auto &generator) { return drawSixNumbers(generator); });
     QString drawnList = Label2->Caption();
     for (const int number : drawn.inOrder)
-        drawnList += QStringLiteral("\r  ") + IntToStr(number);
+        drawnList += QStringLiteral("\r  ") + intToStr(number);
     Label2->setCaption(drawnList);
 
     std::array<int, FieldCount + 1> hits{};
     for (int g = 1; g <= FieldCount; ++g) {
-        GameBox = FindComponentAs<TGroupBox>(gameFieldName(g));
+        GameBox = findComponentAs<TGroupBox>(gameFieldName(g));
         GameBox->setEnabled(false);
         hits[g] = hitCount(drawn.set, Tips[g]);
     }
@@ -73,6 +73,6 @@ void TForm1::PlaySingleDraw()
     Label3->setCaption(results);
 
     if (CheckBox1->Checked())
-        ShowMessage(Label3->Caption());
-    ShowBalance();
+        showMessageBox(Label3->Caption());
+    showBalance();
 }

@@ -29,7 +29,7 @@ void TForm1::Edit2Change(TObject *)
 {
     if (Edit2->Text() == BonusCode)
         Balance = saturatingAdd(Balance, BonusAmount);
-    ShowBalance();
+    showBalance();
 }
 
 void TForm1::Label1Click(TObject *)

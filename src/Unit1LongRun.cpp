@@ -23,12 +23,12 @@ class MainWindowPump {
 public:
     explicit MainWindowPump(TForm1 &form) : m_form(form) {}
 
-    qint32 progressScale() const { return StrToInt(m_form.Edit3->Text()); }
+    qint32 progressScale() const { return strToInt(m_form.Edit3->Text()); }
 
     bool pump(int progress)
     {
         showProgress(progress);
-        Application->ProcessMessages();
+        Application->processMessages();
         return m_form.CancelRequested;
     }
 
@@ -54,30 +54,30 @@ void TForm1::Button7Click(TObject *)
 void TForm1::Button6Click(TObject *)
 {
     Button6->setEnabled(false);
-    ResetResultDisplay();
+    resetResultDisplay();
     Gauge1->setProgress(0);
     CancelRequested = false;
     if (Tips.tickedCount() != RequiredTicks) {
         ShowNotice(Texts::NotAllTicked);
     } else if (!CreditBlocked) {
-        const qint32 plays = StrToInt(Edit3->Text());
+        const qint32 plays = strToInt(Edit3->Text());
         if (plays > 0)
             playLongRunInWindow(plays);
     }
 
-    ShowBalance();
+    showBalance();
     if (Balance < 0)
         Label5->setCaption(PastInterestNotice + overdraftNoticeAmount(Balance));
     blockCreditBelowLimit();
     Button6->setEnabled(true);
-    Button5->Click();
+    Button5->triggerClick();
 }
 
 void TForm1::playLongRunInWindow(qint32 plays)
 {
     MainWindowPump pump(*this);
     const LongRunGame game{Balance, Statistics, Tips};
-    Randomizer().withGenerator([&](auto &generator) {
+    randomizer().withGenerator([&](auto &generator) {
         if constexpr (std::is_same_v<std::decay_t<decltype(generator)>, WyRand>) {
             // The run takes one value of the shared generator and draws from streams of
             // its own, so the handlers inside its pumps draw as they would without it.

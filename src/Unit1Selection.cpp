@@ -18,7 +18,7 @@ int fieldOfNumberBox(const TObject *sender)
         return 0;
     const QString digit = name.mid(2, 1);
     for (int field = 1; field <= FieldCount; ++field) {
-        if (digit == IntToStr(field))
+        if (digit == intToStr(field))
             return field;
     }
     return 0;
@@ -47,11 +47,11 @@ void TForm1::NumberBoxClick(TObject *Sender)
 void TForm1::Button2Click(TObject *)
 {
     for (int f = 1; f <= FieldCount; ++f) {
-        GameBox = FindComponentAs<TGroupBox>(gameFieldName(f));
+        GameBox = findComponentAs<TGroupBox>(gameFieldName(f));
         GameBox->setEnabled(true);
         for (int c = 1; c <= GridSize; ++c) {
             for (int r = 1; r <= GridSize; ++r) {
-                NumberBox = FindComponentAs<TCheckBox>(numberBoxName(f, c, r));
+                NumberBox = findComponentAs<TCheckBox>(numberBoxName(f, c, r));
                 NumberBox->setChecked(false);
             }
         }
@@ -63,6 +63,6 @@ void TForm1::Button2Click(TObject *)
 
 void TForm1::CheckNumberBox(quint8 field, quint8 column, quint8 row)
 {
-    NumberBox = FindComponentAs<TCheckBox>(numberBoxName(field, column, row));
+    NumberBox = findComponentAs<TCheckBox>(numberBoxName(field, column, row));
     NumberBox->setChecked(true);
 }

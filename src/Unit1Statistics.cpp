@@ -9,7 +9,7 @@
 void TForm1::Button3Click(TObject *)
 {
     if (!Form2)
-        Application->CreateForm(Form2);
+        Application->createForm(Form2);
     Form2->setVisible(true);
     Form1->setEnabled(false);
     Form2->Label2->setCaption(statisticsText(Balance, Statistics));

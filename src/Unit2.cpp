@@ -45,11 +45,11 @@ void TForm2::FormClose(TObject *, TCloseAction &)
 
 void TForm2::Button1Click(TObject *)
 {
-    if (!ConfirmYesNo(ResetCaption, ResetQuestion))
+    if (!confirmYesNo(ResetCaption, ResetQuestion))
         return;
-    EraseFile(saveFileName());
+    eraseFile(saveFileName());
     Form1->Balance = StartingBalance;
     Form1->Statistics = GameStatistics();
-    Form1->ShowBalance();
-    Form1->Button3->Click();
+    Form1->showBalance();
+    Form1->Button3->triggerClick();
 }

@@ -13,11 +13,11 @@ const QString AlreadyRunning = QStringLiteral(
     "Ein zweites Spiel würde Konto und Statistik des ersten überschreiben und wird deshalb beendet.");
 } // namespace
 
-bool ClaimSaveFolder(const FolderLock &lock)
+bool claimSaveFolder(const FolderLock &lock)
 {
     if (lock.state() != FolderLock::State::HeldElsewhere)
         return true;
-    ShowMessage(AlreadyRunning);
+    showMessageBox(AlreadyRunning);
     return false;
 }
 

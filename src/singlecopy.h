@@ -10,7 +10,7 @@ class FolderLock;
 // Returns false, after telling the player, when another copy holds the lock on the folder
 // of "Save.dat"; the caller then ends before anything touches the file. Without any lock
 // to be had (a folder that cannot be opened) the game runs as it always did.
-bool ClaimSaveFolder(const FolderLock &lock);
+bool claimSaveFolder(const FolderLock &lock);
 
 // The working directory, where "Save.dat" lives.
 QString saveFolder();

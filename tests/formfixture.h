@@ -24,7 +24,7 @@ class FormFixture {
 public:
     explicit FormFixture(const QByteArray *saveFile = nullptr, bool show = true)
     {
-        TApplication::Initialize();
+        TApplication::initialize();
         Application->Title = QStringLiteral("Kugra: 6 aus 49");
         if (saveFile)
             writeBytes(QStringLiteral("Save.dat"), *saveFile);
@@ -34,8 +34,8 @@ public:
                 onDialog(request);
             return confirmAnswer;
         });
-        Application->CreateForm(Form1);
-        Application->CreateForm(Form2);
+        Application->createForm(Form1);
+        Application->createForm(Form2);
         if (show) {
             Form1->show();
             if (!QTest::qWaitForWindowExposed(Form1))
@@ -45,11 +45,11 @@ public:
 
     ~FormFixture()
     {
-        Application->DestroyForms();
+        Application->destroyForms();
         Form1 = nullptr;
         Form2 = nullptr;
         setDialogResponder(nullptr);
-        Randomizer().setScriptForTesting({});
+        randomizer().setScriptForTesting({});
     }
 
     FormFixture(const FormFixture &) = delete;
@@ -86,12 +86,12 @@ public:
     {
         const int column = (number - 1) % GridSize + 1;
         const int row = (number - 1) / GridSize + 1;
-        return Form1->FindComponentAs<TCheckBox>(TForm1::numberBoxName(field, column, row));
+        return Form1->findComponentAs<TCheckBox>(TForm1::numberBoxName(field, column, row));
     }
 
     static TGroupBox *gameField(int field)
     {
-        return Form1->FindComponentAs<TGroupBox>(TForm1::gameFieldName(field));
+        return Form1->findComponentAs<TGroupBox>(TForm1::gameFieldName(field));
     }
 
     // The members of a set, all 256 possible ones considered.

@@ -32,7 +32,7 @@ inline QList<QByteArray> withLine(QList<QByteArray> texts, int lineNumber, const
 
 inline QString notAnInteger(const QString &text)
 {
-    return EConvertError::notAnInteger(text).Message();
+    return EConvertError::notAnInteger(text).message();
 }
 
 inline const Counters Example{3, 12, 5, 1, 0, 0, 0, 0};

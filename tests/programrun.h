@@ -17,18 +17,18 @@ class ProgramRun {
 public:
     ProgramRun()
     {
-        TApplication::Initialize();
+        TApplication::initialize();
         Application->Title = QStringLiteral("Kugra: 6 aus 49");
         setDialogResponder([this](const DialogRequest &request) {
             dialogs.push_back(request);
             return true;
         });
-        Application->CreateForm(Form1);
-        Application->CreateForm(Form2);
+        Application->createForm(Form1);
+        Application->createForm(Form2);
     }
     ~ProgramRun()
     {
-        Application->DestroyForms();
+        Application->destroyForms();
         Form1 = nullptr;
         Form2 = nullptr;
         setDialogResponder(nullptr);

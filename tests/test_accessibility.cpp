@@ -27,8 +27,8 @@ QAccessibleInterface *interfaceOf(QObject *object)
 QWidget *controlNamed(const QString &name)
 {
     if (name.startsWith(QLatin1String("Form2.")))
-        return Form2->FindComponentAs<QWidget>(name.mid(6));
-    return Form1->FindComponentAs<QWidget>(name);
+        return Form2->findComponentAs<QWidget>(name.mid(6));
+    return Form1->findComponentAs<QWidget>(name);
 }
 
 // The announcements the program sends to assistive technology.
@@ -68,9 +68,9 @@ private slots:
         QFETCH(QAccessible::Role, role);
 
         FormFixture fixture;
-        Form1->Button8->Click();
+        Form1->Button8->triggerClick();
         if (control.startsWith(QLatin1String("Form2.")))
-            Form1->Button3->Click();
+            Form1->Button3->triggerClick();
         QAccessibleInterface *iface = interfaceOf(controlNamed(control));
         QCOMPARE(iface->text(QAccessible::Name), name);
         QCOMPARE(iface->role(), role);

@@ -102,7 +102,7 @@ private:
 private slots:
     void initTestCase()
     {
-        TApplication::Initialize();
+        TApplication::initialize();
         Application->Title = QStringLiteral("Kugra: 6 aus 49");
     }
 
@@ -276,7 +276,7 @@ private slots:
             ++ran;
             seenSender = sender;
         };
-        button->Click();
+        button->triggerClick();
         QCOMPARE(ran, 1);
         QCOMPARE(seenSender, button);
     }
@@ -284,11 +284,11 @@ private slots:
     void buttonClickWithoutHandlerDoesNothing()
     {
         TButton button;
-        button.Click();
+        button.triggerClick();
         QVERIFY(m_dialogs.empty());
     }
 
-    // Click() from code: the handler's exception reaches the caller, which is how a
+    // triggerClick() from code: the handler's exception reaches the caller, which is how a
     // failed save leaves the draw or the close that triggered it.
     void buttonClickFromCodeLetsTheExceptionThrough()
     {
@@ -298,7 +298,7 @@ private slots:
             throw EInOutError(5);
             after = true;
         };
-        QVERIFY_THROWS_EXCEPTION(EInOutError, button.Click());
+        QVERIFY_THROWS_EXCEPTION(EInOutError, button.triggerClick());
         QVERIFY(!after);
         QVERIFY(m_dialogs.empty());
     }
@@ -380,7 +380,7 @@ private slots:
         QFETCH(QString, found);
 
         FormFixture fixture(nullptr, false);
-        QObject *component = Form1->FindComponent(name);
+        QObject *component = Form1->findComponent(name);
         if (found.isEmpty()) {
             QCOMPARE(component, nullptr);
         } else {
@@ -503,15 +503,15 @@ private slots:
         tracker.setTarget(w.statusBar);
 
         tracker.pointerOver(w.box);
-        QCOMPARE(w.statusBar->SimpleText(), QStringLiteral("Gruppe"));   // passed on by the group
+        QCOMPARE(w.statusBar->simpleText(), QStringLiteral("Gruppe"));   // passed on by the group
         tracker.pointerOver(w.button);
-        QCOMPARE(w.statusBar->SimpleText(), QStringLiteral("Knopf"));
+        QCOMPARE(w.statusBar->simpleText(), QStringLiteral("Knopf"));
         tracker.pointerOver(w.label);
-        QCOMPARE(w.statusBar->SimpleText(), QString());                  // nothing encloses a hint
+        QCOMPARE(w.statusBar->simpleText(), QString());                  // nothing encloses a hint
         tracker.pointerOver(w.group);
-        QCOMPARE(w.statusBar->SimpleText(), QStringLiteral("Gruppe"));
+        QCOMPARE(w.statusBar->simpleText(), QStringLiteral("Gruppe"));
         tracker.pointerOver(&w.window);
-        QCOMPARE(w.statusBar->SimpleText(), QString());
+        QCOMPARE(w.statusBar->simpleText(), QString());
     }
 
     // Qt's own status tips leave the old text standing here.
@@ -522,9 +522,9 @@ private slots:
         tracker.setTarget(w.statusBar);
 
         tracker.pointerOver(w.button);
-        QCOMPARE(w.statusBar->SimpleText(), QStringLiteral("Knopf"));
+        QCOMPARE(w.statusBar->simpleText(), QStringLiteral("Knopf"));
         tracker.pointerOver(w.label);
-        QCOMPARE(w.statusBar->SimpleText(), QString());
+        QCOMPARE(w.statusBar->simpleText(), QString());
     }
 
     // The save's confirmation stays while the pointer moves within one control.
@@ -539,14 +539,14 @@ private slots:
         w.statusBar->setSimpleText(saved);
         tracker.pointerOver(w.button);
         tracker.pointerOver(w.button);
-        QCOMPARE(w.statusBar->SimpleText(), saved);
+        QCOMPARE(w.statusBar->simpleText(), saved);
         tracker.pointerOver(w.box);
-        QCOMPARE(w.statusBar->SimpleText(), QStringLiteral("Gruppe"));
+        QCOMPARE(w.statusBar->simpleText(), QStringLiteral("Gruppe"));
 
         // Also when the next control has no hint: the text becomes empty.
         w.statusBar->setSimpleText(saved);
         tracker.pointerOver(w.label);
-        QCOMPARE(w.statusBar->SimpleText(), QString());
+        QCOMPARE(w.statusBar->simpleText(), QString());
     }
 
     // The bar takes the hint when the hint changes, so the confirmation also
@@ -564,17 +564,17 @@ private slots:
         w.statusBar->setSimpleText(saved);
         tracker.pointerOver(secondBox);
         tracker.pointerOver(w.group);
-        QCOMPARE(w.statusBar->SimpleText(), saved);
+        QCOMPARE(w.statusBar->simpleText(), saved);
 
         tracker.pointerOver(w.label);
-        QCOMPARE(w.statusBar->SimpleText(), QString());
+        QCOMPARE(w.statusBar->simpleText(), QString());
         w.statusBar->setSimpleText(saved);
         tracker.pointerOver(secondLabel);
         tracker.pointerOver(&w.window);
         tracker.pointerOver(nullptr);
-        QCOMPARE(w.statusBar->SimpleText(), saved);
+        QCOMPARE(w.statusBar->simpleText(), saved);
         tracker.pointerOver(w.button);
-        QCOMPARE(w.statusBar->SimpleText(), QStringLiteral("Knopf"));
+        QCOMPARE(w.statusBar->simpleText(), QStringLiteral("Knopf"));
     }
 
     // After a long-run play started with "mal starten", which has no hint, the
@@ -582,19 +582,19 @@ private slots:
     void confirmationAfterLongRunStaysOnThePanel()
     {
         FormFixture fixture;
-        Form1->Button8->Click();
+        Form1->Button8->triggerClick();
         movePointerOnto(Form1->Button1);
         movePointerOnto(Form1->Button6);
-        QCOMPARE(Form1->StatusBar1->SimpleText(), QString());
-        Form1->Button5->Click();
+        QCOMPARE(Form1->StatusBar1->simpleText(), QString());
+        Form1->Button5->triggerClick();
         const QString saved = QStringLiteral("Konto und Statistik erfolgreich gespeichert.");
-        QCOMPARE(Form1->StatusBar1->SimpleText(), saved);
+        QCOMPARE(Form1->StatusBar1->simpleText(), saved);
         movePointerOnto(Form1->Button7);
         movePointerOnto(Form1->Gauge1);
         movePointerOnto(Form1->Label4);
-        QCOMPARE(Form1->StatusBar1->SimpleText(), saved);
+        QCOMPARE(Form1->StatusBar1->simpleText(), saved);
         movePointerOnto(FormFixture::numberBox(4, 1));
-        QCOMPARE(Form1->StatusBar1->SimpleText(), QStringLiteral("Hier können Sie Ihre Zahlen auswählen"));
+        QCOMPARE(Form1->StatusBar1->simpleText(), QStringLiteral("Hier können Sie Ihre Zahlen auswählen"));
     }
 
     // The real path: moves of the pointer over the shown main window reach the
@@ -622,18 +622,18 @@ private slots:
         QFETCH(QString, hint);
 
         FormFixture fixture;
-        auto *target = Form1->FindComponentAs<QWidget>(control);
+        auto *target = Form1->findComponentAs<QWidget>(control);
         QVERIFY(target);
         // Start from a control with another hint, so that a move that reached
         // nothing would leave that text standing.
         movePointerOnto(Form1->Button1);
-        QCOMPARE(Form1->StatusBar1->SimpleText(), QStringLiteral("Kugrazahlen werden gezogen und mit Ihrem Tipp verglichen"));
+        QCOMPARE(Form1->StatusBar1->simpleText(), QStringLiteral("Kugrazahlen werden gezogen und mit Ihrem Tipp verglichen"));
 
         // A point of the control that none of its children covers (a game field's frame).
         const QPoint point = control.startsWith(QLatin1String("GroupBox")) ? QPoint(5, target->height() - 5)
                                                                            : target->rect().center();
         movePointerOnto(target, point);
-        QCOMPARE(Form1->StatusBar1->SimpleText(), hint);
+        QCOMPARE(Form1->StatusBar1->simpleText(), hint);
     }
 
     // The same through the tracker's entry for the event filter: the receiver of a
@@ -650,12 +650,12 @@ private slots:
         QMouseEvent move(QEvent::MouseMove, QPointF(field->mapTo(Form1, overBox)), QPointF(), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         tracker.mouseMoved(Form1, &move);
-        QCOMPARE(Form1->StatusBar1->SimpleText(), QStringLiteral("Hier können Sie Ihre Zahlen auswählen"));
+        QCOMPARE(Form1->StatusBar1->simpleText(), QStringLiteral("Hier können Sie Ihre Zahlen auswählen"));
 
         QMouseEvent overLabel(QEvent::MouseMove, QPointF(Form1->Label4->geometry().center()), QPointF(),
                               Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         tracker.mouseMoved(Form1, &overLabel);
-        QCOMPARE(Form1->StatusBar1->SimpleText(), QString());
+        QCOMPARE(Form1->StatusBar1->simpleText(), QString());
     }
 
     // --- Escape --------------------------------------------------------------
@@ -681,12 +681,12 @@ private slots:
 
         FormFixture fixture;
         if (panelShown)
-            Form1->Button8->Click();
+            Form1->Button8->triggerClick();
         QCOMPARE(Form1->Panel1->isVisible(), panelShown);
         QVERIFY(!Form1->CancelRequested);
 
         // Sent to the control with the focus; unhandled there, it reaches the window.
-        auto *target = Form1->FindComponentAs<QWidget>(focus);
+        auto *target = Form1->findComponentAs<QWidget>(focus);
         QVERIFY(target);
         QTest::keyClick(target, Qt::Key_Escape);
         QCOMPARE(Form1->CancelRequested, cancelled);

@@ -43,43 +43,43 @@ private slots:
         QFETCH(bool, valid);
         QFETCH(int, value);
         if (valid) {
-            QCOMPARE(StrToInt(text), value);
+            QCOMPARE(strToInt(text), value);
             return;
         }
         try {
-            StrToInt(text);
+            strToInt(text);
             QFAIL("no EConvertError");
         } catch (const EConvertError &error) {
-            QCOMPARE(error.Message(), EConvertError::notAnInteger(text).Message());
+            QCOMPARE(error.message(), EConvertError::notAnInteger(text).message());
         }
     }
 
     void errorQuotesTheTextAsGiven()
     {
         try {
-            StrToInt(QStringLiteral("250 "));
+            strToInt(QStringLiteral("250 "));
             QFAIL("no EConvertError");
         } catch (const EConvertError &error) {
-            QCOMPARE(error.Message(), QStringLiteral("'250 ' ist kein gültiger Integerwert"));
+            QCOMPARE(error.message(), QStringLiteral("'250 ' ist kein gültiger Integerwert"));
         }
     }
 
     void int64Limits()
     {
-        QCOMPARE(TryStrToInt64(u"9223372036854775807"), std::optional<qint64>(9223372036854775807LL));
-        QCOMPARE(TryStrToInt64(u"-9223372036854775807"), std::optional<qint64>(-9223372036854775807LL));
-        QCOMPARE(TryStrToInt64(u"9223372036854775808"), std::optional<qint64>());
-        QCOMPARE(TryStrToInt64(u"-9223372036854775808"), std::optional<qint64>());
-        QCOMPARE(TryStrToInt64(u"4294967295"), std::optional<qint64>(4294967295LL));
+        QCOMPARE(tryStrToInt64(u"9223372036854775807"), std::optional<qint64>(9223372036854775807LL));
+        QCOMPARE(tryStrToInt64(u"-9223372036854775807"), std::optional<qint64>(-9223372036854775807LL));
+        QCOMPARE(tryStrToInt64(u"9223372036854775808"), std::optional<qint64>());
+        QCOMPARE(tryStrToInt64(u"-9223372036854775808"), std::optional<qint64>());
+        QCOMPARE(tryStrToInt64(u"4294967295"), std::optional<qint64>(4294967295LL));
     }
 
     void toText()
     {
-        QCOMPARE(IntToStr(-110), QStringLiteral("-110"));
-        QCOMPARE(IntToStr(1234567), QStringLiteral("1234567"));
-        QCOMPARE(IntToStr(std::numeric_limits<qint64>::min()), QStringLiteral("-9223372036854775808"));
-        QCOMPARE(UIntToStr(4294967295U), QStringLiteral("4294967295"));
-        QCOMPARE(UIntToStr(0), QStringLiteral("0"));
+        QCOMPARE(intToStr(-110), QStringLiteral("-110"));
+        QCOMPARE(intToStr(1234567), QStringLiteral("1234567"));
+        QCOMPARE(intToStr(std::numeric_limits<qint64>::min()), QStringLiteral("-9223372036854775808"));
+        QCOMPARE(uintToStr(4294967295U), QStringLiteral("4294967295"));
+        QCOMPARE(uintToStr(0), QStringLiteral("0"));
     }
 };
 

@@ -28,21 +28,21 @@ private slots:
         QFETCH(int, errnoValue);
         QFETCH(QString, message);
         const EInOutError error = EInOutError::fromErrno(errnoValue);
-        QCOMPARE(error.Message(), message);
+        QCOMPARE(error.message(), message);
         QCOMPARE(QString::fromUtf8(error.what()), message);
     }
 
     void runTimeCodesHaveTheirOwnTexts()
     {
-        QCOMPARE(EInOutError(100).Message(), "Versuch hinter dem Dateiende zu lesen");
-        QCOMPARE(EInOutError(101).Message(), "Zu wenig Speicherplatz");
-        QCOMPARE(EInOutError(106).Message(), "Ungültige numerische Eingabe");
+        QCOMPARE(EInOutError(100).message(), "Versuch hinter dem Dateiende zu lesen");
+        QCOMPARE(EInOutError(101).message(), "Zu wenig Speicherplatz");
+        QCOMPARE(EInOutError(106).message(), "Ungültige numerische Eingabe");
     }
 
     void convertAndDivisionMessages()
     {
-        QCOMPARE(EConvertError::notAnInteger("250 ").Message(), "'250 ' ist kein gültiger Integerwert");
-        QCOMPARE(EZeroDivide().Message(), "Gleitkommadivision durch Null");
+        QCOMPARE(EConvertError::notAnInteger("250 ").message(), "'250 ' ist kein gültiger Integerwert");
+        QCOMPARE(EZeroDivide().message(), "Gleitkommadivision durch Null");
     }
 };
 

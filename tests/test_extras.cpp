@@ -33,7 +33,7 @@ QList<int> sorted(QList<int> numbers)
 
 QString display(qint32 balance)
 {
-    return IntToStr(balance) + QStringLiteral(" €");
+    return intToStr(balance) + QStringLiteral(" €");
 }
 
 // Pastes as the player would, through the clipboard.
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(Form1->Edit1->text(), display(201000));
 
         QVERIFY(!QFile::exists(QStringLiteral("Save.dat")));
-        QCOMPARE(Form1->StatusBar1->SimpleText(), QStringLiteral("untouched"));
+        QCOMPARE(Form1->StatusBar1->simpleText(), QStringLiteral("untouched"));
         QVERIFY(!Form1->CreditBlocked);
         QVERIFY(fixture.dialogs.empty());
     }
@@ -228,7 +228,7 @@ private slots:
             QCOMPARE(FormFixture::members(Form1->Tips[g]), sorted(Pattern[g]));
             QCOMPARE(FormFixture::tickedNumbers(g), sorted(Pattern[g]));
         }
-        QCOMPARE(Form1->NumberBox, Form1->FindComponentAs<TCheckBox>(QStringLiteral("C_6_5_4")));
+        QCOMPARE(Form1->NumberBox, Form1->findComponentAs<TCheckBox>(QStringLiteral("C_6_5_4")));
         QVERIFY(fixture.dialogs.empty());
         QCOMPARE(Form1->Label5->Caption(), QString());
 
@@ -299,7 +299,7 @@ private slots:
     {
         FormFixture fixture;
         fixture.tickSixEverywhere();
-        Randomizer().setScriptForTesting({0, 1, 2, 40, 41, 42});
+        randomizer().setScriptForTesting({0, 1, 2, 40, 41, 42});
         Form1->Button1->click();
         QVERIFY(!FormFixture::gameField(1)->isEnabled());
         const qint32 balance = Form1->Balance;
@@ -335,7 +335,7 @@ private slots:
         QCOMPARE(Form1->Label3->Caption(), label3);
         QCOMPARE(Form1->Label5->Caption(), QString());
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), saved);
-        QCOMPARE(Form1->StatusBar1->SimpleText(), QStringLiteral("untouched"));
+        QCOMPARE(Form1->StatusBar1->simpleText(), QStringLiteral("untouched"));
     }
 };
 

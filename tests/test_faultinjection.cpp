@@ -332,7 +332,7 @@ private slots:
             QSKIP("a read-only folder needs a user the folder refuses, which only root can act as");
 
         const TemporaryWorkingDirectory directory;
-        const QString expectedBox = errorBoxText(EInOutError::fromErrno(error).Message());
+        const QString expectedBox = errorBoxText(EInOutError::fromErrno(error).message());
         const bool oldFileThere = operation != Operation::FirstSave;
         const QStringList entriesBefore = oldFileThere ? QStringList{saveFileName()} : QStringList{};
         auto prepare = [&] {
@@ -436,7 +436,7 @@ private slots:
                          context);
                 QVERIFY2(!succeeded || onDisk == NewFile, context + ": reported success, kept the old file");
                 QVERIFY2(entriesOf() == (onDisk.isNull() ? QStringList{} : QStringList{saveFileName()}), context + ": " + entriesOf().join(u' ').toUtf8());
-                QVERIFY2((Form1->StatusBar1->SimpleText() == Saved) == succeeded, context);
+                QVERIFY2((Form1->StatusBar1->simpleText() == Saved) == succeeded, context);
                 break;
             }
 

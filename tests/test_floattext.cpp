@@ -15,8 +15,8 @@ const char childVariable[] = "KUGRA_PRINT_DECIMAL_SEPARATOR";
 
 // Restores the '.' that other tests expect.
 struct SeparatorScope {
-    explicit SeparatorScope(QChar separator) { SetDecimalSeparator(separator); }
-    ~SeparatorScope() { SetDecimalSeparator(u'.'); }
+    explicit SeparatorScope(QChar separator) { setDecimalSeparator(separator); }
+    ~SeparatorScope() { setDecimalSeparator(u'.'); }
 };
 
 } // namespace
@@ -53,9 +53,9 @@ private slots:
         QFETCH(long double, value);
         QFETCH(QString, point);
         QFETCH(QString, comma);
-        QCOMPARE(FloatToStr(value), point);
+        QCOMPARE(floatToStr(value), point);
         const SeparatorScope scope(u',');
-        QCOMPARE(FloatToStr(value), comma);
+        QCOMPARE(floatToStr(value), comma);
     }
 
     void roundsHalvesToEven_data()
@@ -75,7 +75,7 @@ private slots:
     {
         QFETCH(long double, value);
         QFETCH(double, rounded);
-        QCOMPARE(double(RoundHalfEven(value)), rounded);
+        QCOMPARE(double(roundHalfEven(value)), rounded);
     }
 
     // QLocale::system() is fixed once read, so each locale needs a process of its own.
@@ -106,8 +106,8 @@ private slots:
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsSet(childVariable)) {
-        ReadDecimalSeparatorFromLocale();
-        std::fputs(QString(DecimalSeparator()).toUtf8().constData(), stdout);
+        readDecimalSeparatorFromLocale();
+        std::fputs(QString(decimalSeparator()).toUtf8().constData(), stdout);
         return 0;
     }
     QCoreApplication application(argc, argv);

@@ -36,7 +36,7 @@ private slots:
             gaugeProgress(1, 0);
             QFAIL("no error");
         } catch (const EZeroDivide &error) {
-            QCOMPARE(error.Message(), "Gleitkommadivision durch Null");
+            QCOMPARE(error.message(), "Gleitkommadivision durch Null");
         }
     }
 };

@@ -80,8 +80,8 @@ private slots:
 
         FormFixture fixture;
         if (window == QLatin1String("Form2"))
-            Form1->Button3->Click();
-        auto *target = windowNamed(window)->FindComponentAs<QWidget>(control);
+            Form1->Button3->triggerClick();
+        auto *target = windowNamed(window)->findComponentAs<QWidget>(control);
         QVERIFY(target);
         focusByKeyboard(target);
 
@@ -116,8 +116,8 @@ private slots:
         QFETCH(bool, ringed);
 
         FormFixture fixture;
-        Form1->Button8->Click();
-        auto *target = Form1->FindComponentAs<QWidget>(control);
+        Form1->Button8->triggerClick();
+        auto *target = Form1->findComponentAs<QWidget>(control);
         QVERIFY(target);
         QWidget *elsewhere = control == QLatin1String("Button4") ? Form1->Button2 : Form1->Button4;
         focusByKeyboard(elsewhere);

@@ -100,7 +100,7 @@ private slots:
         QVERIFY(Form1->Button6->isEnabled());
         for (int g = 1; g <= FieldCount; ++g)
             QVERIFY(FormFixture::gameField(g)->isEnabled());
-        QCOMPARE(Form1->Edit1->text(), IntToStr(Form1->Balance) + QStringLiteral(" €"));
+        QCOMPARE(Form1->Edit1->text(), intToStr(Form1->Balance) + QStringLiteral(" €"));
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(Form1->Balance, countersOf(Form1->Statistics)));
         QVERIFY(fixture.dialogs.empty());
     }
@@ -123,9 +123,9 @@ private slots:
         FormFixture fixture;
         fixture.tickSixEverywhere();
         Form1->Edit3->setText(QString::number(plays));
-        const RandomGenerator generator = Randomizer();
+        const RandomGenerator generator = randomizer();
         const auto runOn = [&](int cores) {
-            Randomizer() = generator;
+            randomizer() = generator;
             Form1->Balance = start;
             Form1->Statistics = GameStatistics();
             Form1->CreditBlocked = false;
@@ -149,9 +149,9 @@ private slots:
     {
         FormFixture fixture;
         fixture.tickSixEverywhere();
-        const RandomGenerator generator = Randomizer();
+        const RandomGenerator generator = randomizer();
         const auto runOn = [&](int cores) {
-            Randomizer() = generator;
+            randomizer() = generator;
             Form1->Balance = 1000000000;
             Form1->Statistics = GameStatistics();
             Form1->Edit3->setText(QStringLiteral("3000000"));
@@ -193,7 +193,7 @@ private slots:
         fixture.tickSixEverywhere();
         Form1->Balance = Start;
         Form1->Edit3->setText(QString::number(Plays));
-        const RandomGenerator generator = Randomizer();
+        const RandomGenerator generator = randomizer();
         duringPump(2, [=] { Form1->Edit3->setText(newCount); });
 
         clickStart();
@@ -205,7 +205,7 @@ private slots:
         const qint32 balance = Form1->Balance;
         const GameStatistics statistics = Form1->Statistics;
 
-        Randomizer() = generator;
+        randomizer() = generator;
         Form1->Balance = Start;
         Form1->Statistics = GameStatistics();
         Form1->Edit3->setText(QString::number(played));
@@ -235,7 +235,7 @@ private slots:
         FormFixture fixture;
         fixture.tickSixEverywhere();
         Form1->Balance = start;
-        Randomizer().setScriptForTesting(noHitPlays(200));
+        randomizer().setScriptForTesting(noHitPlays(200));
 
         Form1->Button6->click();
 
@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(Form1->Balance, end);
         QCOMPARE(Form1->Label5->Caption(), CreditRefused);
         QVERIFY(Form1->CreditBlocked);
-        QCOMPARE(Form1->Edit1->text(), IntToStr(end) + QStringLiteral(" €"));
+        QCOMPARE(Form1->Edit1->text(), intToStr(end) + QStringLiteral(" €"));
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(end, countersOf(Form1->Statistics)));
     }
 
@@ -278,7 +278,7 @@ private slots:
 
         QCOMPARE(Form1->Statistics[1], 0u);
         QCOMPARE(Form1->Balance, balance);
-        QCOMPARE(Form1->Edit1->text(), IntToStr(balance) + QStringLiteral(" €"));
+        QCOMPARE(Form1->Edit1->text(), intToStr(balance) + QStringLiteral(" €"));
         QCOMPARE(Form1->Label5->Caption(), notice);
         QVERIFY(Form1->Button6->isEnabled());
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(balance, countersOf(Form1->Statistics)));
@@ -332,7 +332,7 @@ private slots:
         FormFixture fixture;
         fixture.tickSixEverywhere();
         Form1->Edit3->setText(QStringLiteral("1"));
-        Randomizer().setScriptForTesting(playsDrawing({1, 2, 3, drawnFour, drawnFive, drawnSix}, 1));
+        randomizer().setScriptForTesting(playsDrawing({1, 2, 3, drawnFour, drawnFive, drawnSix}, 1));
 
         Form1->Button6->click();
 
@@ -347,7 +347,7 @@ private slots:
         Form1->Edit3->setText(QStringLiteral("3"));
         Form1->Balance = std::numeric_limits<qint32>::max() - 5;
         Form1->Statistics[1] = std::numeric_limits<quint32>::max() - 1;
-        Randomizer().setScriptForTesting(playsDrawing({1, 2, 3, 4, 5, 6}, 3));
+        randomizer().setScriptForTesting(playsDrawing({1, 2, 3, 4, 5, 6}, 3));
 
         Form1->Button6->click();
 
@@ -429,7 +429,7 @@ private slots:
         fixture.tickSixEverywhere();
         Form1->Balance = -500;
         Form1->Edit3->setText(QStringLiteral("1000"));
-        Randomizer().setScriptForTesting(noHitPlays(2));
+        randomizer().setScriptForTesting(noHitPlays(2));
         duringPump(1, [=] { Form1->Edit3->setText(newCount); });
 
         clickStart();
@@ -450,7 +450,7 @@ private slots:
         FormFixture fixture;
         fixture.tickSixEverywhere();
         Form1->Edit3->setText(QStringLiteral("1"));
-        Randomizer().setScriptForTesting(noHitPlays(200));
+        randomizer().setScriptForTesting(noHitPlays(200));
         duringPump(1, [] {
             Form1->Button7->click();
             Form1->Edit3->setText(QStringLiteral("1000"));
@@ -488,11 +488,11 @@ private slots:
         fixture.tickSixEverywhere();
         Form1->Edit3->setText(QStringLiteral("10"));
         // Play 1: the single draw inside the pump takes the first six values, the run the next six.
-        Randomizer().setScriptForTesting(noHitPlays(11));
+        randomizer().setScriptForTesting(noHitPlays(11));
         duringPump(1, [] {
             Form1->Button1->click();
             QVERIFY(!FormFixture::gameField(1)->isEnabled());
-            QCOMPARE(Form1->StatusBar1->SimpleText(), QStringLiteral("Konto und Statistik erfolgreich gespeichert."));
+            QCOMPARE(Form1->StatusBar1->simpleText(), QStringLiteral("Konto und Statistik erfolgreich gespeichert."));
             Form1->Edit2->setText(QStringLiteral("BonusQ"));
         });
 
@@ -535,7 +535,7 @@ private slots:
         GameStatistics savedByTheClose;
         duringPump(1, [&] {
             Form1->Button4->click();
-            QVERIFY(Application->Terminated());
+            QVERIFY(Application->terminated());
             QVERIFY(QFile::exists(QStringLiteral("Save.dat")));
             savedByTheClose = Form1->Statistics;
         });
@@ -563,7 +563,7 @@ private slots:
         Form1->Balance = 1000000;
         duringPump(1, [] {
             Form1->close();
-            QVERIFY(Application->Terminated());
+            QVERIFY(Application->terminated());
             QVERIFY(Form1->isVisible());
             QCOMPARE(readBytes(QStringLiteral("Save.dat")).left(7), QByteArray("1000000"));
         });

@@ -30,9 +30,9 @@ constexpr qint64 ChunkPlays = 256;
 constexpr quint64 StreamBase = 0x5eed;
 constexpr qint32 Highest = std::numeric_limits<qint32>::max();
 
-struct Run;
+struct EngineRun;
 // What a handler does inside the pump of the play that is the key.
-using PumpActions = QMap<qint64, std::function<void(Run &)>>;
+using PumpActions = QMap<qint64, std::function<void(EngineRun &)>>;
 
 // Different tips in every field, so that each counts its own hits.
 TipSets sampleTips()
@@ -69,8 +69,8 @@ private:
 enum class Engine { OneThread, Workers, WorkersAndCommitter, NoWorkerStarted };
 
 // Everything a run shares with the handlers inside its pumps, and what it showed.
-struct Run {
-    Run(qint32 start, Engine runEngine) : engine(runEngine), balance(start), tips(sampleTips()) {}
+struct EngineRun {
+    EngineRun(qint32 start, Engine runEngine) : engine(runEngine), balance(start), tips(sampleTips()) {}
 
     Engine engine;
     qint32 balance;
@@ -98,7 +98,7 @@ struct Run {
 
 class TestPump {
 public:
-    TestPump(Run &run, const PumpActions &actions) : m_run(run), m_actions(actions) {}
+    TestPump(EngineRun &run, const PumpActions &actions) : m_run(run), m_actions(actions) {}
 
     qint32 progressScale() const { return m_run.readScale(); }
     void showProgress(int progress) { m_run.gauge = progress; }
@@ -115,12 +115,12 @@ public:
     void expectPumps(QList<qint64> plays) { m_pumped = std::move(plays); }
 
 private:
-    Run &m_run;
+    EngineRun &m_run;
     const PumpActions &m_actions;
     QList<qint64> m_pumped;
 };
 
-void Run::play(qint64 plays, quint64 base, const PumpActions &actions)
+void EngineRun::play(qint64 plays, quint64 base, const PumpActions &actions)
 {
     QList<qint64> pumpPlays{1};
     for (auto it = actions.keyBegin(); it != actions.keyEnd(); ++it) {
@@ -172,44 +172,44 @@ QList<Event> events()
 {
     const qint64 chunkStart = 2 * ChunkPlays + 1;
     const qint64 insideChunk = 3 * ChunkPlays + 77;
-    const auto cancel = [](Run &run) { run.cancelRequested = true; };
-    const auto restart = [](Run &run) { run.tips = TipSets(); };
-    const auto untick = [](Run &run) { run.tips[2].exclude(1 + (2 * 11) % HighestNumber); };
-    const auto changeTips = [](Run &run) {
+    const auto cancel = [](EngineRun &run) { run.cancelRequested = true; };
+    const auto restart = [](EngineRun &run) { run.tips = TipSets(); };
+    const auto untick = [](EngineRun &run) { run.tips[2].exclude(1 + (2 * 11) % HighestNumber); };
+    const auto changeTips = [](EngineRun &run) {
         run.tips[3] = NumberSet();
         for (int n = 1; n <= NumbersPerField; ++n)
             run.tips[3].include(n * 8);
     };
-    const auto bonus = [](Run &run) { run.balance = saturatingAdd(run.balance, BonusAmount); };
-    const auto intoDebt = [](Run &run) { run.balance = -9995; };
-    const auto reset = [](Run &run) {
+    const auto bonus = [](EngineRun &run) { run.balance = saturatingAdd(run.balance, BonusAmount); };
+    const auto intoDebt = [](EngineRun &run) { run.balance = -9995; };
+    const auto reset = [](EngineRun &run) {
         run.statistics = GameStatistics();
         run.balance = StartingBalance;
     };
-    const auto singleDraw = [](Run &run) {
+    const auto singleDraw = [](EngineRun &run) {
         // What a single draw does to the shared state, with numbers of its own.
         run.balance = saturatingAdd(run.balance, -DrawFee + SingleDrawPrizes[3]);
         saturatingIncrement(run.statistics[GameStatistics::DrawsPlayed]);
         for (int g = 1; g <= FieldCount; ++g)
             saturatingIncrement(run.statistics[GameStatistics::fieldsWithHits(g == 1 ? 3 : 0)]);
     };
-    const auto nestedRun = [](Run &run) {
+    const auto nestedRun = [](EngineRun &run) {
         run.cancelRequested = false;
         run.play(3 * ChunkPlays + 5, StreamBase + 1, PumpActions());
     };
-    const auto countChanged = [](Run &run) { run.scale = 100; };
-    const auto countUnreadable = [](Run &run) { run.scaleUnreadable = true; };
-    const auto countZero = [](Run &run) { run.scale = 0; };
+    const auto countChanged = [](EngineRun &run) { run.scale = 100; };
+    const auto countUnreadable = [](EngineRun &run) { run.scaleUnreadable = true; };
+    const auto countZero = [](EngineRun &run) { run.scale = 0; };
 
     return {
         {"no handler", {}},
         {"cancel at a chunk's start", {{chunkStart, cancel}}},
         {"cancel inside a chunk", {{insideChunk, cancel}}},
-        {"close box inside a chunk", {{insideChunk, [](Run &) {}}}},
+        {"close box inside a chunk", {{insideChunk, [](EngineRun &) {}}}},
         {"Neustart at a chunk's start", {{chunkStart, restart}}},
         {"a box unticked at a chunk's start", {{chunkStart, untick}}},
         {"new tips inside a chunk, back at the next chunk",
-         {{insideChunk, changeTips}, {4 * ChunkPlays + 1, [](Run &run) { run.tips = sampleTips(); }}}},
+         {{insideChunk, changeTips}, {4 * ChunkPlays + 1, [](EngineRun &run) { run.tips = sampleTips(); }}}},
         {"bonus at a chunk's start", {{chunkStart, bonus}}},
         {"into debt at a chunk's start", {{chunkStart, intoDebt}}},
         {"into debt inside a chunk", {{insideChunk, intoDebt}}},
@@ -266,10 +266,10 @@ private slots:
         QFETCH(qint64, plays);
         QFETCH(PumpActions, actions);
 
-        Run reference(start, Engine::OneThread);
+        EngineRun reference(start, Engine::OneThread);
         const QString referenceError = errorOf([&] { reference.play(plays, StreamBase, actions); });
         for (const Engine engine : {Engine::Workers, Engine::WorkersAndCommitter, Engine::NoWorkerStarted}) {
-            Run run(start, engine);
+            EngineRun run(start, engine);
             const QString error = errorOf([&] { run.play(plays, StreamBase, actions); });
             QCOMPARE(error, referenceError);
             QCOMPARE(run.balance, reference.balance);
@@ -384,7 +384,7 @@ private slots:
     // Without this the comparison above could pass with workers that are never used.
     void summariesAreUsedFarFromTheLimits()
     {
-        Run run(1000000, Engine::Workers);
+        EngineRun run(1000000, Engine::Workers);
         run.play(20 * ChunkPlays, StreamBase, PumpActions());
         QVERIFY(run.committedChunks >= 15);
     }

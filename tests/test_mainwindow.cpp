@@ -29,7 +29,7 @@ QList<TCheckBox *> allNumberBoxes()
     for (int g = 1; g <= FieldCount; ++g) {
         for (int c = 1; c <= GridSize; ++c) {
             for (int r = 1; r <= GridSize; ++r) {
-                if (auto *box = Form1->FindComponentAs<TCheckBox>(TForm1::numberBoxName(g, c, r)))
+                if (auto *box = Form1->findComponentAs<TCheckBox>(TForm1::numberBoxName(g, c, r)))
                     boxes << box;
             }
         }
@@ -48,9 +48,9 @@ bool writeProtect(const QString &name)
 // as a second run of the program would.
 void restartProgram()
 {
-    Application->DestroyForms();
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
+    Application->destroyForms();
+    Application->createForm(Form1);
+    Application->createForm(Form2);
 }
 
 } // namespace
@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(Form1->Balance, 1000);
         QCOMPARE(countersOf(Form1->Statistics), ZeroCounters);
         QCOMPARE(Form1->Label5->Caption(), QString());
-        QCOMPARE(Form1->StatusBar1->SimpleText(), QString());
+        QCOMPARE(Form1->StatusBar1->simpleText(), QString());
         QVERIFY(!Form1->CheckBox1->Checked());
         QVERIFY(Form1->Panel1->isHidden());
         QVERIFY(Form1->Button5->isHidden());
@@ -94,7 +94,7 @@ private slots:
 
         // After FormCreate the scratch references hold the last field and box created.
         QCOMPARE(Form1->GameBox, FormFixture::gameField(6));
-        QCOMPARE(Form1->NumberBox, Form1->FindComponentAs<TCheckBox>(QStringLiteral("C_6_7_7")));
+        QCOMPARE(Form1->NumberBox, Form1->findComponentAs<TCheckBox>(QStringLiteral("C_6_7_7")));
 
         // The load creates nothing on disk.
         QVERIFY(QDir(fixture.workingDirectory.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
@@ -194,7 +194,7 @@ private slots:
         QFETCH(int, creationIndex);
 
         FormFixture fixture(nullptr, false);
-        auto *box = Form1->FindComponentAs<TCheckBox>(name);
+        auto *box = Form1->findComponentAs<TCheckBox>(name);
         QVERIFY(box);
         QCOMPARE(box->objectName(), name);
         QCOMPARE(box->Tag(), tag);
@@ -223,7 +223,7 @@ private slots:
         QVERIFY(!(Form1->Edit1->focusPolicy() & Qt::TabFocus));
         QVERIFY(!(Form1->Edit2->focusPolicy() & Qt::TabFocus));
         if (panelShown)
-            Form1->Button8->Click();
+            Form1->Button8->triggerClick();
         Form1->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
         // The first control in the tab order has the focus when the window is first shown.
@@ -278,14 +278,14 @@ private slots:
         QCOMPARE(Form1->Edit1->text(), QString::number(balance) + QStringLiteral(" €"));
         QCOMPARE(allNumberBoxes().size(), 294);
         QCOMPARE(Form1->GameBox, FormFixture::gameField(6));
-        QCOMPARE(Form1->NumberBox, Form1->FindComponentAs<TCheckBox>(QStringLiteral("C_6_7_7")));
+        QCOMPARE(Form1->NumberBox, Form1->findComponentAs<TCheckBox>(QStringLiteral("C_6_7_7")));
         QVERIFY(!Form1->CreditBlocked);
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), contents);   // the load writes nothing
 
         // The file was closed again: a save can replace it.
-        Form1->Button5->Click();
+        Form1->Button5->triggerClick();
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(balance, counters));
-        QCOMPARE(Form1->StatusBar1->SimpleText(), SavedMessage);
+        QCOMPARE(Form1->StatusBar1->simpleText(), SavedMessage);
         QCOMPARE(fixture.dialogs.size(), error.isEmpty() ? size_t(0) : size_t(1));
     }
 
@@ -305,9 +305,9 @@ private slots:
         Form1->Statistics[1] = 3;
         Form1->Statistics[2] = 12;
         Form1->close();
-        QVERIFY(Application->Terminated());
+        QVERIFY(Application->terminated());
         restartProgram();
-        QVERIFY(!Application->Terminated());
+        QVERIFY(!Application->terminated());
         QCOMPARE(Form1->Balance, -110);
         QCOMPARE(countersOf(Form1->Statistics), (QList<quint32>{3, 12, 0, 0, 0, 0, 0, 0}));
         QCOMPARE(Form1->Edit1->text(), QStringLiteral("-110 €"));
@@ -329,21 +329,21 @@ private slots:
         QFETCH(QString, how);
 
         FormFixture fixture;
-        Form1->Button3->Click();   // the statistics window is open
+        Form1->Button3->triggerClick();   // the statistics window is open
         QVERIFY(Form2->isVisible());
         Form1->setEnabled(true);   // as if the player came back to the main window
         if (how == QLatin1String("close"))
             Form1->close();
         else if (how == QLatin1String("Button4"))
-            Form1->Button4->Click();
+            Form1->Button4->triggerClick();
         else
             QTest::mouseClick(Form1->Button4, Qt::LeftButton);
 
         const QByteArray saved = readBytes(QStringLiteral("Save.dat"));
         QCOMPARE(saved.size(), 30);
         QCOMPARE(saved, StartingFile);
-        QCOMPARE(Form1->StatusBar1->SimpleText(), SavedMessage);
-        QVERIFY(Application->Terminated());
+        QCOMPARE(Form1->StatusBar1->simpleText(), SavedMessage);
+        QVERIFY(Application->terminated());
         // Our close never hides the main window: the loop's end ends the program.
         QVERIFY(Form1->isVisible());
         QVERIFY(!Form2->isVisible());
@@ -386,16 +386,16 @@ private slots:
 
         auto attemptClose = [&] {
             if (viaBeenden)
-                Form1->Button4->Click();   // the close's error ends in the error box, not here
+                Form1->Button4->triggerClick();   // the close's error ends in the error box, not here
             else
                 Form1->close();
         };
         attemptClose();
         QCOMPARE(fixture->texts(DialogKind::Error), QStringList{QStringLiteral("Dateizugriff verweigert.")});
-        QVERIFY(!Application->Terminated());
+        QVERIFY(!Application->terminated());
         QVERIFY(Form1->isVisible());
         QVERIFY(Form2->isVisible());   // FormClose stopped before closing it
-        QCOMPARE(Form1->StatusBar1->SimpleText(), QString());
+        QCOMPARE(Form1->StatusBar1->simpleText(), QString());
         QCOMPARE(Form1->CancelRequested, viaBeenden);
         if (isProtected)
             QCOMPARE(readBytes(QStringLiteral("Save.dat")), example);
@@ -405,7 +405,7 @@ private slots:
         // Every later attempt saves again.
         attemptClose();
         QCOMPARE(fixture->texts(DialogKind::Error).size(), 2);
-        QVERIFY(!Application->Terminated());
+        QVERIFY(!Application->terminated());
 
         // Once the obstacle is gone the close goes through.
         if (isProtected)
@@ -414,7 +414,7 @@ private slots:
             QVERIFY(QDir().rmdir(QStringLiteral("Save.dat")));
         attemptClose();
         QCOMPARE(fixture->texts(DialogKind::Error).size(), 2);
-        QVERIFY(Application->Terminated());
+        QVERIFY(Application->terminated());
         QVERIFY(!Form2->isVisible());
         QCOMPARE(readBytes(QStringLiteral("Save.dat")),
                  isProtected ? example : StartingFile);
@@ -424,9 +424,9 @@ private slots:
     {
         FormFixture fixture;
         QVERIFY(!Form1->CancelRequested);
-        Form1->Button4->Click();
+        Form1->Button4->triggerClick();
         QVERIFY(Form1->CancelRequested);
-        QVERIFY(Application->Terminated());
+        QVERIFY(Application->terminated());
     }
 
     // A close handled inside a handler that pumps the queue (as the long-run play
@@ -441,24 +441,24 @@ private slots:
         });
         Application->guard([&] {
             for (int i = 0; i < 100 && !closed; ++i)
-                Application->ProcessMessages();
+                Application->processMessages();
             QVERIFY(closed);
             // Saved at once, told to end, and still on screen.
             QCOMPARE(readBytes(QStringLiteral("Save.dat")), StartingFile);
-            QVERIFY(Application->Terminated());
+            QVERIFY(Application->terminated());
             QVERIFY(Form1->isVisible());
 
             // The handler goes on and saves again when it ends.
             Form1->Balance = 1234;
-            Form1->Button5->Click();
+            Form1->Button5->triggerClick();
         });
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(1234, ZeroCounters));
-        QVERIFY(Application->Terminated());
+        QVERIFY(Application->terminated());
         QVERIFY(Form1->isVisible());
         QVERIFY(fixture.dialogs.empty());
     }
 
-    // The message loop itself: a close inside a running handler ends Run() once
+    // The message loop itself: a close inside a running handler ends run() once
     // that handler has returned, not before.
     void runEndsWhenTheRunningHandlerReturns()
     {
@@ -472,10 +472,10 @@ private slots:
                 closed = true;
             });
             for (int i = 0; i < 100 && !closed; ++i)
-                Application->ProcessMessages();
-            terminatedInside = Application->Terminated();
+                Application->processMessages();
+            terminatedInside = Application->terminated();
             Form1->Balance = 42;
-            Form1->Button5->Click();
+            Form1->Button5->triggerClick();
             handlerReturned = true;
         });
         // A safety net so that a loop that never ends fails instead of hanging.
@@ -484,11 +484,11 @@ private slots:
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [&] {
             watchdogFired = true;
-            Application->Terminate();
+            Application->terminate();
         });
         watchdog.start(10000);
 
-        Application->Run();
+        Application->run();
         QVERIFY(!watchdogFired);
         QVERIFY(terminatedInside);
         QVERIFY(handlerReturned);

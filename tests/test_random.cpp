@@ -83,7 +83,7 @@ private slots:
     {
         RandomGenerator random;
         random.setScriptForTesting({3, 1, 4});
-        random.Randomize();
+        random.randomize();
         QVERIFY(random.isScripted());
         QCOMPARE(drawBelow(random, 49), 3u);
         QCOMPARE(drawBelow(random, 49), 1u);
@@ -147,8 +147,8 @@ private slots:
     {
         RandomGenerator first;
         RandomGenerator second;
-        first.Randomize();
-        second.Randomize();
+        first.randomize();
+        second.randomize();
         WyRand unseeded;
         bool differsFromDefault = false;
         bool differsFromEachOther = false;
@@ -159,7 +159,7 @@ private slots:
         }
         QVERIFY(differsFromDefault);
         QVERIFY(differsFromEachOther);
-        QCOMPARE(&Randomizer(), &Randomizer());
+        QCOMPARE(&randomizer(), &randomizer());
     }
 };
 

@@ -52,12 +52,12 @@ private slots:
             std::unique_ptr<ActingAsNobody> nobody;
             if (protectFolder && ActingAsNobody::possible())
                 nobody = std::make_unique<ActingAsNobody>();
-            Randomizer().setScriptForTesting(noHitPlays(std::max(plays, 1)));
+            randomizer().setScriptForTesting(noHitPlays(std::max(plays, 1)));
             if (plays == 0) {
                 Form1->Button1->click();
             } else {
                 Form1->Button8->click();
-                Form1->Edit3->setText(IntToStr(plays));
+                Form1->Edit3->setText(intToStr(plays));
                 Form1->Button6->click();
             }
         }
@@ -66,10 +66,10 @@ private slots:
         const int played = std::max(plays, 1);
         QCOMPARE(fixture.texts(DialogKind::Error), QStringList{QStringLiteral("Dateizugriff verweigert.")});
         QCOMPARE(Form1->Balance, 500 - 10 * played);
-        QCOMPARE(Form1->Edit1->text(), IntToStr(500 - 10 * played) + QStringLiteral(" €"));
+        QCOMPARE(Form1->Edit1->text(), intToStr(500 - 10 * played) + QStringLiteral(" €"));
         QCOMPARE(Form1->Statistics[1], quint32(3 + played));
         QCOMPARE(Form1->Statistics[2], quint32(12 + 6 * played));
-        QCOMPARE(Form1->StatusBar1->SimpleText(), Untouched);
+        QCOMPARE(Form1->StatusBar1->simpleText(), Untouched);
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), protectFolder ? QByteArray() : BeforeFile);
         QCOMPARE(replacementsIn(), QStringList{});
     }

@@ -29,7 +29,7 @@ Loaded loadSaveFile()
     try {
         readSaveFile(file, loaded.balance, loaded.statistics);
     } catch (const Exception &error) {
-        loaded.error = error.Message();
+        loaded.error = error.message();
     }
     return loaded;
 }
@@ -79,7 +79,7 @@ private slots:
                 parseCounterLine(text);
                 QFAIL("accepted");
             } catch (const EConvertError &error) {
-                QCOMPARE(error.Message(), notAnInteger(text));
+                QCOMPARE(error.message(), notAnInteger(text));
             }
         }
     }
@@ -135,7 +135,7 @@ private slots:
             readSaveFile(file, balance, statistics);
             QFAIL("read a missing file");
         } catch (const EInOutError &error) {
-            QCOMPARE(error.Message(), "Datei nicht gefunden");
+            QCOMPARE(error.message(), "Datei nicht gefunden");
         }
         QCOMPARE(balance, StartingBalance);
         QVERIFY(!file.isOpen());

@@ -109,7 +109,7 @@ private slots:
             try {
                 readSaveFile(file, balance, statistics);
             } catch (const Exception &error) {
-                QFAIL(qPrintable(QStringLiteral("kill %1: %2").arg(i).arg(error.Message())));
+                QFAIL(qPrintable(QStringLiteral("kill %1: %2").arg(i).arg(error.message())));
             }
             QCOMPARE(countersOf(statistics), countersOf(stateFor(balance)));
             QVERIFY(balance >= lastBalance);
@@ -133,13 +133,13 @@ private slots:
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
-            IgnoreFileSizeSignal();
+            ignoreFileSizeSignal();
             const rlimit none{0, 0};
             ::setrlimit(RLIMIT_FSIZE, &none);
             try {
                 save(8);
             } catch (const EInOutError &error) {
-                ::_exit(error.ErrorCode == 112 ? 0 : 2);   // a full disk, as the table numbers it
+                ::_exit(error.errorCode == 112 ? 0 : 2);   // a full disk, as the table numbers it
             }
             ::_exit(1);
         }

@@ -18,9 +18,9 @@ QString tipsMismatch()
         if (tips != ticked || ticked.size() > NumbersPerField) {
             QStringList a, b;
             for (int n : ticked)
-                a << IntToStr(n);
+                a << intToStr(n);
             for (int n : tips)
-                b << IntToStr(n);
+                b << intToStr(n);
             return QStringLiteral("field %1: ticked {%2}, tips {%3}").arg(g).arg(a.join(u',')).arg(b.join(u','));
         }
     }
@@ -215,7 +215,7 @@ private slots:
         QVERIFY(Form1->Statistics == statistics);
         QCOMPARE(Form1->Edit1->text(), QStringLiteral("1234 €"));
         QVERIFY(fixture.dialogs.empty());
-        QCOMPARE(Form1->StatusBar1->SimpleText(), QStringLiteral("untouched"));
+        QCOMPARE(Form1->StatusBar1->simpleText(), QStringLiteral("untouched"));
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), saved);
     }
 
@@ -226,7 +226,7 @@ private slots:
         const QByteArray saved = saveFileBytes(500, {3, 4, 4, 4, 3, 2, 1, 0});
         FormFixture fixture(&saved);
         fixture.tickSixEverywhere();
-        Randomizer().setScriptForTesting({0, 1, 2, 40, 41, 42});
+        randomizer().setScriptForTesting({0, 1, 2, 40, 41, 42});
         Form1->Button1->click();
         QCOMPARE(Form1->Statistics[GameStatistics::DrawsPlayed], 4u);
         QVERIFY(!FormFixture::gameField(1)->isEnabled());
@@ -259,10 +259,10 @@ private slots:
         QVERIFY(Form1->CancelRequested);
         QVERIFY(!Form1->CreditBlocked);
         QVERIFY(fixture.dialogs.empty());
-        QCOMPARE(Form1->StatusBar1->SimpleText(), QStringLiteral("untouched"));
+        QCOMPARE(Form1->StatusBar1->simpleText(), QStringLiteral("untouched"));
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), afterDraw);
         QCOMPARE(Form1->GameBox, FormFixture::gameField(6));
-        QCOMPARE(Form1->NumberBox, Form1->FindComponentAs<TCheckBox>(QStringLiteral("C_6_7_7")));
+        QCOMPARE(Form1->NumberBox, Form1->findComponentAs<TCheckBox>(QStringLiteral("C_6_7_7")));
 
         // The fields take the player's ticks again.
         QTest::mouseClick(FormFixture::numberBox(3, 20), Qt::LeftButton);

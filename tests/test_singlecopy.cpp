@@ -50,12 +50,12 @@ private slots:
         const RecordedDialogs dialogs;
         const FolderLock first(saveFolder());
         QCOMPARE(first.state(), FolderLock::State::Held);
-        QVERIFY(ClaimSaveFolder(first));
+        QVERIFY(claimSaveFolder(first));
         QVERIFY(dialogs.requests.empty());
 
         const FolderLock second(saveFolder());
         QCOMPARE(second.state(), FolderLock::State::HeldElsewhere);
-        QVERIFY(!ClaimSaveFolder(second));
+        QVERIFY(!claimSaveFolder(second));
         QCOMPARE(dialogs.requests.size(), std::size_t(1));
         QCOMPARE(dialogs.requests[0].kind, DialogKind::Message);
         QCOMPARE(dialogs.requests[0].text, AlreadyRunning);
@@ -107,7 +107,7 @@ private slots:
         ::chmod("readonly", 0555);
         const FolderLock lock(folder);
         QCOMPARE(lock.state(), state);
-        QVERIFY(ClaimSaveFolder(lock));
+        QVERIFY(claimSaveFolder(lock));
         QVERIFY(dialogs.requests.empty());
         QCOMPARE(entriesOf(QStringLiteral("readonly")), QStringList{});
         ::chmod("readonly", 0755);

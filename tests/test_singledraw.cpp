@@ -22,7 +22,7 @@ const std::vector<quint32> SixHits{0, 1, 2, 3, 4, 5};
 
 QString interestCaption(qint32 amount)
 {
-    return QStringLiteral("Sie benutzen Ihren Dispositionskredit. Zinskosten: ") + IntToStr(amount) + QStringLiteral(" €");
+    return QStringLiteral("Sie benutzen Ihren Dispositionskredit. Zinskosten: ") + intToStr(amount) + QStringLiteral(" €");
 }
 
 bool allFieldsEnabled(bool enabled)
@@ -51,13 +51,13 @@ private slots:
         const QByteArray saved = saveFileBytes(balance);
         FormFixture fixture(&saved);
         fixture.tickSixEverywhere();
-        Randomizer().setScriptForTesting(NoHits);
+        randomizer().setScriptForTesting(NoHits);
 
         Form1->Button1->click();
 
         QCOMPARE(Form1->Label5->Caption(), noticeShown ? interestCaption(noticeAmount) : QString());
         QCOMPARE(Form1->Balance, afterFee);
-        QCOMPARE(Form1->Edit1->text(), IntToStr(afterFee) + QStringLiteral(" €"));
+        QCOMPARE(Form1->Edit1->text(), intToStr(afterFee) + QStringLiteral(" €"));
         QCOMPARE(countersOf(Form1->Statistics), (Counters{1, 6, 0, 0, 0, 0, 0, 0}));
         QVERIFY(!Form1->CreditBlocked);
         QVERIFY(fixture.dialogs.empty());
@@ -105,7 +105,7 @@ private slots:
         Form1->Label5->setCaption(QStringLiteral("old 5"));
         const QString display = Form1->Edit1->text();
         QVERIFY(QFile::remove(QStringLiteral("Save.dat")));
-        Randomizer().setScriptForTesting(SixHits);
+        randomizer().setScriptForTesting(SixHits);
 
         Form1->Button1->click();
 
@@ -119,9 +119,9 @@ private slots:
         QCOMPARE(Form1->Edit1->text(), display);
         QCOMPARE(Form1->Tips.tickedCount(), ticks);
         QVERIFY(allFieldsEnabled(true));
-        QVERIFY2(Randomizer().isScripted(), "numbers were drawn");
+        QVERIFY2(randomizer().isScripted(), "numbers were drawn");
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), saved);
-        QCOMPARE(Form1->StatusBar1->SimpleText(), SavedMessage);
+        QCOMPARE(Form1->StatusBar1->simpleText(), SavedMessage);
     }
 
     // The block stays for the rest of the run, also once the balance is back.
@@ -130,14 +130,14 @@ private slots:
         const QByteArray saved = saveFileBytes(-10000);
         FormFixture fixture(&saved);
         fixture.tickSixEverywhere();
-        Randomizer().setScriptForTesting(NoHits);
+        randomizer().setScriptForTesting(NoHits);
 
         Form1->Button1->click();
         QCOMPARE(Form1->Balance, -11010);
         QCOMPARE(Form1->Statistics[GameStatistics::DrawsPlayed], 1u);
         QVERIFY(!Form1->CreditBlocked);
 
-        Randomizer().setScriptForTesting(SixHits);
+        randomizer().setScriptForTesting(SixHits);
         Form1->Button1->click();
         QCOMPARE(Form1->Label5->Caption(), CreditRefused);
         QVERIFY(Form1->CreditBlocked);
@@ -154,7 +154,7 @@ private slots:
         QVERIFY(Form1->CreditBlocked);
         QCOMPARE(Form1->Balance, 1000);
         QCOMPARE(countersOf(Form1->Statistics), (Counters{1, 6, 0, 0, 0, 0, 0, 0}));
-        QVERIFY(Randomizer().isScripted());
+        QVERIFY(randomizer().isScripted());
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(1000, {1, 6, 0, 0, 0, 0, 0, 0}));
     }
 
@@ -173,12 +173,12 @@ private slots:
         FormFixture::tick(6, {44, 45, 46, 47, 48, 49}); // 0
         const TipSets tips = Form1->Tips;
         // 6, 1, then 6 again, which is drawn anew, then 4, 2, 5, 3.
-        Randomizer().setScriptForTesting({5, 0, 5, 3, 1, 4, 2});
+        randomizer().setScriptForTesting({5, 0, 5, 3, 1, 4, 2});
         Form1->GameBox = FormFixture::gameField(2);
 
         Form1->Button1->click();
 
-        QVERIFY2(!Randomizer().isScripted(), "the repeated 6 did not take a value of its own");
+        QVERIFY2(!randomizer().isScripted(), "the repeated 6 did not take a value of its own");
         QCOMPARE(Form1->Label2->Caption(), QStringLiteral("Gezogene Zahlen:\r  6\r  1\r  4\r  2\r  5\r  3"));
         QCOMPARE(Form1->Label3->Caption(),
                  QStringLiteral("Sie haben folgende Ergebnisse erzielt: \r"
@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(Form1->Label5->Caption(), QString());
         const qint32 afterFirst = 500 - 10 + 1000000 + 1000 + 10000 + 100000;
         QCOMPARE(Form1->Balance, afterFirst);
-        QCOMPARE(Form1->Edit1->text(), IntToStr(afterFirst) + QStringLiteral(" €"));
+        QCOMPARE(Form1->Edit1->text(), intToStr(afterFirst) + QStringLiteral(" €"));
         QCOMPARE(countersOf(Form1->Statistics), (Counters{8, 11, 10, 11, 7, 4, 3, 2}));
         QVERIFY(allFieldsEnabled(false));
         QCOMPARE(Form1->GameBox, FormFixture::gameField(6));
@@ -199,14 +199,14 @@ private slots:
             QVERIFY(Form1->Tips[g] == tips[g]);
         QVERIFY(fixture.dialogs.empty());
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(afterFirst, {8, 11, 10, 11, 7, 4, 3, 2}));
-        QCOMPARE(Form1->StatusBar1->SimpleText(), SavedMessage);
+        QCOMPARE(Form1->StatusBar1->simpleText(), SavedMessage);
 
         // Locked: the player's click does not reach the box.
         QTest::mouseClick(FormFixture::numberBox(1, 7), Qt::LeftButton);
         QVERIFY(!FormFixture::numberBox(1, 7)->Checked());
         QVERIFY(Form1->Tips[1] == tips[1]);
 
-        Randomizer().setScriptForTesting(NoHits);
+        randomizer().setScriptForTesting(NoHits);
         Form1->Button1->click();
         QCOMPARE(Form1->Label2->Caption(), QStringLiteral("Gezogene Zahlen:\r  44\r  45\r  46\r  47\r  48\r  49"));
         QCOMPARE(Form1->Label3->Caption(),
@@ -234,7 +234,7 @@ private slots:
         fixture.tickSixEverywhere();
         Form1->CheckBox1->setChecked(true);
         QVERIFY(QFile::remove(QStringLiteral("Save.dat")));
-        Randomizer().setScriptForTesting(SixHits);
+        randomizer().setScriptForTesting(SixHits);
         QString displayWhileOpen;
         qint32 balanceWhileOpen = 0;
         bool savedWhileOpen = true;
@@ -256,7 +256,7 @@ private slots:
         QCOMPARE(balanceWhileOpen, expected);
         QVERIFY(!savedWhileOpen);
         QCOMPARE(Form1->Label5->Caption(), interestCaption(-110));
-        QCOMPARE(Form1->Edit1->text(), IntToStr(expected) + QStringLiteral(" €"));
+        QCOMPARE(Form1->Edit1->text(), intToStr(expected) + QStringLiteral(" €"));
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(expected, {1, 0, 0, 0, 0, 0, 0, 6}));
     }
 
@@ -285,13 +285,13 @@ private slots:
         const QByteArray saved = saveFileBytes(balance, counters);
         FormFixture fixture(&saved);
         fixture.tickSixEverywhere();
-        Randomizer().setScriptForTesting(SixHits);
+        randomizer().setScriptForTesting(SixHits);
 
         Form1->Button1->click();
 
         QCOMPARE(Form1->Balance, expectedBalance);
         QCOMPARE(countersOf(Form1->Statistics), expectedCounters);
-        QCOMPARE(Form1->Edit1->text(), IntToStr(expectedBalance) + QStringLiteral(" €"));
+        QCOMPARE(Form1->Edit1->text(), intToStr(expectedBalance) + QStringLiteral(" €"));
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(expectedBalance, expectedCounters));
     }
 };

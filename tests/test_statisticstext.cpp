@@ -11,8 +11,8 @@
 class TestStatisticsText : public QObject {
     Q_OBJECT
 private slots:
-    void init() { m_separator = DecimalSeparator(); }
-    void cleanup() { SetDecimalSeparator(m_separator); }
+    void init() { m_separator = decimalSeparator(); }
+    void cleanup() { setDecimalSeparator(m_separator); }
 
     void text_data() { StatisticsTextCases::addRows(); }
     void text()
@@ -21,7 +21,7 @@ private slots:
         QFETCH(Counters, counters);
         QFETCH(QChar, separator);
         QFETCH(QString, expected);
-        SetDecimalSeparator(separator);
+        setDecimalSeparator(separator);
         QCOMPARE(statisticsText(balance, statisticsOf(counters)), expected);
     }
 
@@ -41,7 +41,7 @@ private slots:
         QFETCH(quint32, count);
         QFETCH(quint64, fieldsPlayed);
         QFETCH(QString, expected);
-        SetDecimalSeparator('.');
+        setDecimalSeparator('.');
         QCOMPARE(percentageText(count, fieldsPlayed), expected);
     }
 

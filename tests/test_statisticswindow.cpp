@@ -45,8 +45,8 @@ QList<QWidget *> tabOrder(QWidget *window)
 class TestStatisticsWindow : public QObject {
     Q_OBJECT
 private slots:
-    void init() { m_separator = DecimalSeparator(); }
-    void cleanup() { SetDecimalSeparator(m_separator); }
+    void init() { m_separator = decimalSeparator(); }
+    void cleanup() { setDecimalSeparator(m_separator); }
 
     void design()
     {
@@ -98,8 +98,8 @@ private slots:
         }
 
         // Found by name like every designed control.
-        QCOMPARE(Form2->FindComponent(QStringLiteral("label2")), Form2->Label2);
-        QCOMPARE(Form2->FindComponent(QStringLiteral("BUTTON1")), Form2->Button1);
+        QCOMPARE(Form2->findComponent(QStringLiteral("label2")), Form2->Label2);
+        QCOMPARE(Form2->findComponent(QStringLiteral("BUTTON1")), Form2->Button1);
     }
 
     // Shown without a modal loop, the main window disabled meanwhile; closing hides the
@@ -151,7 +151,7 @@ private slots:
         QFETCH(QString, expected);
 
         FormFixture fixture;
-        SetDecimalSeparator(separator);
+        setDecimalSeparator(separator);
         Form1->Balance = balance;
         Form1->Statistics = statisticsOf(counters);
         openStatistics();
@@ -269,10 +269,10 @@ private slots:
         const QString systemPoint = QLocale::system().decimalPoint();
         const QChar expected = systemPoint.isEmpty() ? QChar(u'.') : systemPoint.front();
 
-        SetDecimalSeparator(u'x');
+        setDecimalSeparator(u'x');
         QEvent change(QEvent::LocaleChange);
         QCoreApplication::sendEvent(qApp, &change);
-        QCOMPARE(DecimalSeparator(), expected);
+        QCOMPARE(decimalSeparator(), expected);
 
         Form1->Balance = 900;
         Form1->Statistics = statisticsOf(TenDraws);
@@ -289,19 +289,19 @@ private slots:
         FormFixture fixture;
         openStatistics();
         QVERIFY(QTest::qWaitForWindowExposed(Form2));
-        QVERIFY(Form1->StatusBar1->SimpleText().isEmpty());
+        QVERIFY(Form1->StatusBar1->simpleText().isEmpty());
         QWindow *window = Form2->windowHandle();
         const auto pointAt = [](QWidget *control, QPoint inControl) { return control->mapTo(Form2, inControl); };
 
         QTest::mouseMove(window, pointAt(Form2->Label3, Form2->Label3->rect().center()));
-        QCOMPARE(Form1->StatusBar1->SimpleText(), AuthorHint);
+        QCOMPARE(Form1->StatusBar1->simpleText(), AuthorHint);
         // Nothing else in the window has a hint, nor has the window itself.
         QTest::mouseMove(window, pointAt(Form2->Label1, Form2->Label1->rect().center()));
-        QCOMPARE(Form1->StatusBar1->SimpleText(), QString());
+        QCOMPARE(Form1->StatusBar1->simpleText(), QString());
         QTest::mouseMove(window, pointAt(Form2->Label3, QPoint(3, 3)));
-        QCOMPARE(Form1->StatusBar1->SimpleText(), AuthorHint);
+        QCOMPARE(Form1->StatusBar1->simpleText(), AuthorHint);
         QTest::mouseMove(window, QPoint(5, Form2->height() - 3));
-        QCOMPARE(Form1->StatusBar1->SimpleText(), QString());
+        QCOMPARE(Form1->StatusBar1->simpleText(), QString());
     }
 
     void mainWindowClose_data()
@@ -324,7 +324,7 @@ private slots:
         QCOMPARE(fixture.texts(DialogKind::Error).size(), saveFails ? 1 : 0);
         QCOMPARE(Form2->isVisible(), saveFails);
         QCOMPARE(Form1->isEnabled(), !saveFails);
-        QCOMPARE(Application->Terminated(), !saveFails);
+        QCOMPARE(Application->terminated(), !saveFails);
         if (!saveFails)
             QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(1000, ZeroCounters));
     }

@@ -25,7 +25,7 @@ int inOutErrorCode(F &&f)
     try {
         f();
     } catch (const EInOutError &error) {
-        return error.ErrorCode;
+        return error.errorCode;
     }
     return 0;
 }
@@ -46,7 +46,7 @@ mode_t permissionsOf(const QString &name)
 void writeLines(TextFile &file, const QStringList &lines)
 {
     for (const QString &line : lines)
-        file.WriteLine(line);
+        file.writeLine(line);
 }
 
 // Makes every write beyond `bytes` in any file fail with EFBIG instead of a signal.
@@ -106,12 +106,12 @@ private slots:
             lines.append(QString());
 
         TextFile file;
-        file.AssignFile(saveName);
-        file.Reset();
+        file.assignFile(saveName);
+        file.reset();
         QStringList read;
         for (int i = 0; i < 9; ++i)
-            read.append(file.ReadLine(10));
-        file.CloseFile();
+            read.append(file.readLine(10));
+        file.closeFile();
         QCOMPARE(read, lines);
         QVERIFY(!file.isOpen());
     }
@@ -131,8 +131,8 @@ private slots:
         if (directory)
             QDir().mkdir(saveName);
         TextFile file;
-        file.AssignFile(saveName);
-        QCOMPARE(inOutErrorCode([&] { file.Reset(); }), code);
+        file.assignFile(saveName);
+        QCOMPARE(inOutErrorCode([&] { file.reset(); }), code);
         QVERIFY(!file.isOpen());
     }
 
@@ -143,11 +143,11 @@ private slots:
         ::umask(mask);
 
         TextFile file;
-        file.AssignFile(saveName);
-        file.Rewrite();
+        file.assignFile(saveName);
+        file.rewrite();
         QVERIFY(file.isOpen());
         writeLines(file, {"1000", "0", "0", "0", "0", "0", "0", "0", "0"});
-        file.CloseFile();
+        file.closeFile();
         QVERIFY(!file.isOpen());
 
         QCOMPARE(readBytes(saveName), QByteArray("1000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"));
@@ -162,11 +162,11 @@ private slots:
         ::chmod(QFile::encodeName(saveName).constData(), 0640);
 
         TextFile file;
-        file.AssignFile(saveName);
-        file.Rewrite();
+        file.assignFile(saveName);
+        file.rewrite();
         writeLines(file, {"-5", QString::fromUtf8("ä")});
         QCOMPARE(readBytes(saveName), oldContent);
-        file.CloseFile();
+        file.closeFile();
 
         QCOMPARE(readBytes(saveName), QByteArray("-5\r\n\xe4\r\n"));
         QCOMPARE(permissionsOf(saveName), mode_t(0640));
@@ -179,9 +179,9 @@ private slots:
         writeBytes(saveName, oldContent);
         {
             TextFile file;
-            file.AssignFile(saveName);
-            file.Rewrite();
-            file.WriteLine(QStringLiteral("1"));
+            file.assignFile(saveName);
+            file.rewrite();
+            file.writeLine(QStringLiteral("1"));
         }
         QCOMPARE(readBytes(saveName), oldContent);
         QCOMPARE(directoryEntries(), QStringList{saveName});
@@ -206,13 +206,13 @@ private slots:
         }
 
         TextFile file;
-        file.AssignFile(saveName);
+        file.assignFile(saveName);
         try {
-            file.Rewrite();
+            file.rewrite();
             QFAIL("no EInOutError");
         } catch (const EInOutError &error) {
-            QCOMPARE(error.ErrorCode, 5);
-            QCOMPARE(error.Message(), QStringLiteral("Dateizugriff verweigert"));
+            QCOMPARE(error.errorCode, 5);
+            QCOMPARE(error.message(), QStringLiteral("Dateizugriff verweigert"));
         }
         QVERIFY(!file.isOpen());
         if (!directory)
@@ -225,13 +225,13 @@ private slots:
         const TemporaryWorkingDirectory directory;
         writeBytes(saveName, oldContent);
         TextFile file;
-        file.AssignFile(saveName);
+        file.assignFile(saveName);
         {
             const FileSizeLimit limit(8);
             const int code = inOutErrorCode([&] {
-                file.Rewrite();
+                file.rewrite();
                 writeLines(file, {"-2147483648", "4294967295"});
-                file.CloseFile();
+                file.closeFile();
             });
             QCOMPARE(code, 112);
         }
@@ -239,9 +239,9 @@ private slots:
         QCOMPARE(readBytes(saveName), oldContent);
         QCOMPARE(directoryEntries(), QStringList{saveName});
 
-        file.Rewrite();
+        file.rewrite();
         writeLines(file, {"7"});
-        file.CloseFile();
+        file.closeFile();
         QCOMPARE(readBytes(saveName), QByteArray("7\r\n"));
     }
 
@@ -250,9 +250,9 @@ private slots:
         const TemporaryWorkingDirectory directory;
         writeBytes(saveName, oldContent);
         QDir().mkdir(QStringLiteral("Folder"));
-        QVERIFY(FileExists(saveName));
-        QVERIFY(!FileExists(QStringLiteral("Missing.dat")));
-        QVERIFY(!FileExists(QStringLiteral("Folder")));
+        QVERIFY(fileExists(saveName));
+        QVERIFY(!fileExists(QStringLiteral("Missing.dat")));
+        QVERIFY(!fileExists(QStringLiteral("Folder")));
     }
 
     void erasing_data()
@@ -276,7 +276,7 @@ private slots:
         if (kind == u"protected")
             ::chmod(QFile::encodeName(saveName).constData(), 0444);
 
-        QCOMPARE(inOutErrorCode([&] { EraseFile(saveName); }), code);
+        QCOMPARE(inOutErrorCode([&] { eraseFile(saveName); }), code);
         const bool shouldRemain = code != 0 && kind != u"missing";
         QCOMPARE(QFileInfo::exists(saveName), shouldRemain);
     }

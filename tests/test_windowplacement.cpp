@@ -42,7 +42,7 @@ void showConfirmation(const QString &text, const std::function<void(QMessageBox 
         if (box)
             QTest::keyClick(box, Qt::Key_Escape);
     });
-    QVERIFY(!ConfirmYesNo(QStringLiteral("Bestätigung"), text));
+    QVERIFY(!confirmYesNo(QStringLiteral("Bestätigung"), text));
     QVERIFY2(inspected, "the box was not shown");
 }
 
@@ -120,7 +120,7 @@ private slots:
     {
         FormFixture fixture;
         for (int opening = 1; opening <= 2; ++opening) {
-            Form1->Button3->Click();
+            Form1->Button3->triggerClick();
             QVERIFY(QTest::qWaitForWindowExposed(Form2));
             QVERIFY(!QApplication::activeModalWidget());
             QCOMPARE(Form2->windowModality(), Qt::NonModal);

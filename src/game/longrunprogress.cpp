@@ -13,5 +13,5 @@ int gaugeProgress(qint64 play, qint32 scale)
         throw EZeroDivide();
     const long double percent = static_cast<long double>(play) / static_cast<long double>(scale) * percentFactor;
     // Clamped before the conversion, which would be undefined for values beyond int.
-    return int(clampedToGaugeRange(RoundHalfEven(percent)));
+    return int(clampedToGaugeRange(roundHalfEven(percent)));
 }

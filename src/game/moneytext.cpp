@@ -7,7 +7,7 @@
 
 QString euroText(qint32 amount)
 {
-    return IntToStr(amount) + QStringLiteral(" €");
+    return intToStr(amount) + QStringLiteral(" €");
 }
 
 QString overdraftNoticeAmount(qint32 balance)

@@ -18,6 +18,6 @@ QString percentageText(quint32 count, quint64 fieldsPlayed)
     Q_ASSERT(fieldsPlayed != 0);
     // Extended precision throughout: in double, 243 of 1920 would come out as 12.6562, not 12.6563.
     const long double share = static_cast<long double>(count) / static_cast<long double>(fieldsPlayed);
-    const long double scaled = RoundHalfEven(share * ScaledPercentFactor);
-    return FloatToStr(scaled / DecimalPlacesFactor);
+    const long double scaled = roundHalfEven(share * ScaledPercentFactor);
+    return floatToStr(scaled / DecimalPlacesFactor);
 }

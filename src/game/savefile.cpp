@@ -15,7 +15,7 @@ QString saveFileName()
 
 quint32 parseCounterLine(const QString &text)
 {
-    const std::optional<qint64> value = TryStrToInt64(text);
+    const std::optional<qint64> value = tryStrToInt64(text);
     if (!value || *value < std::numeric_limits<qint32>::min() || *value > std::numeric_limits<quint32>::max())
         throw EConvertError::notAnInteger(text);
     return quint32(*value);   // modulo 2^32, which is the two's complement of a negative value
@@ -32,7 +32,7 @@ void closeQuietly(TextFile &file)
     if (!file.isOpen())
         return;
     try {
-        file.CloseFile();
+        file.closeFile();
     } catch (const Exception &) {
     }
 }
@@ -41,13 +41,13 @@ void closeQuietly(TextFile &file)
 
 void readSaveFile(TextFile &file, qint32 &balance, GameStatistics &statistics)
 {
-    file.AssignFile(saveFileName());
+    file.assignFile(saveFileName());
     try {
-        file.Reset();
-        balance = StrToInt(file.ReadLine(SaveLineLength));
+        file.reset();
+        balance = strToInt(file.readLine(SaveLineLength));
         for (int index = 1; index <= GameStatistics::CounterCount; ++index)
-            statistics[index] = parseCounterLine(file.ReadLine(SaveLineLength));
-        file.CloseFile();
+            statistics[index] = parseCounterLine(file.readLine(SaveLineLength));
+        file.closeFile();
     } catch (...) {
         closeQuietly(file);
         throw;
@@ -56,10 +56,10 @@ void readSaveFile(TextFile &file, qint32 &balance, GameStatistics &statistics)
 
 void writeSaveFile(TextFile &file, qint32 balance, const GameStatistics &statistics)
 {
-    file.AssignFile(saveFileName());
-    file.Rewrite();
-    file.WriteLine(IntToStr(balance));
+    file.assignFile(saveFileName());
+    file.rewrite();
+    file.writeLine(intToStr(balance));
     for (int index = 1; index <= GameStatistics::CounterCount; ++index)
-        file.WriteLine(UIntToStr(statistics[index]));
-    file.CloseFile();
+        file.writeLine(uintToStr(statistics[index]));
+    file.closeFile();
 }

@@ -14,10 +14,10 @@ QString statisticsText(qint32 balance, const GameStatistics &statistics)
     const bool withShares = statistics[GameStatistics::DrawsPlayed] != 0;
 
     QString text = euroText(balance) + entryEnd;
-    text += UIntToStr(fieldsPlayed) + entryEnd;
+    text += uintToStr(fieldsPlayed) + entryEnd;
     for (int hits = 0; hits <= NumbersDrawn; ++hits) {
         const quint32 count = statistics[GameStatistics::fieldsWithHits(hits)];
-        text += UIntToStr(count);
+        text += uintToStr(count);
         if (withShares)
             text += QStringLiteral(" (") + percentageText(count, fieldsPlayed) + QStringLiteral(" %)");
         text += entryEnd;

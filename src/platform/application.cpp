@@ -24,10 +24,10 @@ TApplication::TApplication()
 
 TApplication::~TApplication()
 {
-    DestroyForms();
+    destroyForms();
 }
 
-void TApplication::Initialize()
+void TApplication::initialize()
 {
     if (Application)
         return;
@@ -37,8 +37,8 @@ void TApplication::Initialize()
     // close decides that, once the handler that is running has returned.
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(Application);
-    ReadDecimalSeparatorFromLocale();
-    LoadQtGermanTranslation();
+    readDecimalSeparatorFromLocale();
+    loadQtGermanTranslation();
     Accessibility::install();
     FocusRing::followFocus();
 }
@@ -46,8 +46,8 @@ void TApplication::Initialize()
 void TApplication::adoptForm(TForm *form)
 {
     m_forms.push_back(form);
-    if (!MainForm) {
-        MainForm = form;
+    if (!mainForm) {
+        mainForm = form;
     } else {
         // Every other form is shown as a dialog window of the main form (its
         // owner is set when it is shown): on X11 only a dialog window tells
@@ -62,10 +62,10 @@ void TApplication::adoptForm(TForm *form)
     Accessibility::describeByHints(form);
 }
 
-void TApplication::Run()
+void TApplication::run()
 {
-    if (MainForm)
-        MainForm->show();
+    if (mainForm)
+        mainForm->show();
     while (!m_terminated) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         // No QEventLoop runs at this level, so deferred deletions need a nudge.
@@ -73,28 +73,28 @@ void TApplication::Run()
     }
 }
 
-void TApplication::ProcessMessages()
+void TApplication::processMessages()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void TApplication::ShowException(const std::exception &error) noexcept
+void TApplication::showException(const std::exception &error) noexcept
 {
     try {
         const auto *known = dynamic_cast<const Exception *>(&error);
-        ShowErrorBox(known ? known->Message() : QString::fromUtf8(error.what()));
+        showErrorBox(known ? known->message() : QString::fromUtf8(error.what()));
     } catch (...) {
         // Nothing sensible is left to do when the error box itself fails.
     }
 }
 
-void TApplication::DestroyForms()
+void TApplication::destroyForms()
 {
     // Delete in reverse order of creation, the main form last.
     for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it)
         delete *it;
     m_forms.clear();
-    MainForm = nullptr;
+    mainForm = nullptr;
     m_terminated = false;
     m_hints->reset();
 }
@@ -107,7 +107,7 @@ bool TApplication::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::LocaleChange:
         if (watched == qApp)
-            ReadDecimalSeparatorFromLocale();
+            readDecimalSeparatorFromLocale();
         break;
     default:
         break;

@@ -19,29 +19,29 @@ class TApplication : public QObject {
     Q_OBJECT
 public:
     // Needs the QApplication to exist already.
-    static void Initialize();
+    static void initialize();
     ~TApplication() override;
 
     QString Title;
-    TForm *MainForm = nullptr;
+    TForm *mainForm = nullptr;
 
     // The reference is set before the form is built and its OnCreate runs,
     // so handlers may use it during creation. The first form created becomes the main form.
     template<class Form>
-    void CreateForm(Form *&reference)
+    void createForm(Form *&reference)
     {
         auto *form = new Form;
         reference = form;
         adoptForm(form);
     }
 
-    // Shows the main form and handles messages until Terminate() has been called
+    // Shows the main form and handles messages until terminate() has been called
     // and control is back in this loop.
-    void Run();
+    void run();
     // Handles all pending messages, then returns.
-    void ProcessMessages();
-    void Terminate() { m_terminated = true; }
-    bool Terminated() const { return m_terminated; }
+    void processMessages();
+    void terminate() { m_terminated = true; }
+    bool terminated() const { return m_terminated; }
 
     // Runs a handler; an exception leaving it is shown in the error box and
     // goes no further. Returns whether the handler finished normally.
@@ -52,9 +52,9 @@ public:
             handler();
             return true;
         } catch (const std::exception &error) {
-            ShowException(error);
+            showException(error);
         } catch (...) {
-            ShowException(std::runtime_error("unknown error"));
+            showException(std::runtime_error("unknown error"));
         }
         return false;
     }
@@ -63,12 +63,12 @@ public:
         return !event || guard([&] { event(sender); });
     }
 
-    void ShowException(const std::exception &error) noexcept;
+    void showException(const std::exception &error) noexcept;
 
     HintTracker &hints() { return *m_hints; }
 
     // Destroys the forms (the program's end, or a test's teardown) and forgets the main form.
-    void DestroyForms();
+    void destroyForms();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -15,7 +15,7 @@ TButton::TButton(QWidget *parent)
     connect(this, &QPushButton::clicked, this, [this] { Application->dispatch(OnClick, this); });
 }
 
-void TButton::Click()
+void TButton::triggerClick()
 {
     if (OnClick)
         OnClick(this);

@@ -6,7 +6,7 @@
 
 #include <QPushButton>
 
-// A push button whose click can be triggered from code: Click() runs OnClick at
+// A push button whose click can be triggered from code: triggerClick() runs OnClick at
 // once, also while the button or its window is hidden or disabled, and lets the
 // handler's exceptions reach the caller. A user's click goes through the
 // application's error box instead. Return or Enter presses the button while
@@ -18,7 +18,7 @@ public:
     explicit TButton(QWidget *parent = nullptr);
 
     TNotifyEvent OnClick;
-    void Click();
+    void triggerClick();
 
     // Escape clicks the form's cancel button while it is visible and enabled.
     bool Cancel() const { return m_cancel; }

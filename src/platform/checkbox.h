@@ -12,7 +12,7 @@
 //
 // A change from code (setChecked) runs OnClick as a plain call, so an
 // exception from the handler reaches the code that set the state, as it does
-// for TButton::Click(). A user's click goes through the application's error box.
+// for TButton::triggerClick(). A user's click goes through the application's error box.
 class TCheckBox : public QCheckBox {
     Q_OBJECT
     Q_PROPERTY(int Tag READ Tag WRITE setTag)

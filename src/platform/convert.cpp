@@ -6,7 +6,7 @@
 
 #include <limits>
 
-std::optional<qint64> TryStrToInt64(QStringView text)
+std::optional<qint64> tryStrToInt64(QStringView text)
 {
     const qsizetype size = text.size();
     qsizetype i = 0;
@@ -35,20 +35,20 @@ std::optional<qint64> TryStrToInt64(QStringView text)
     return negative ? -value : value;
 }
 
-int StrToInt(const QString &text)
+int strToInt(const QString &text)
 {
-    const std::optional<qint64> value = TryStrToInt64(text);
+    const std::optional<qint64> value = tryStrToInt64(text);
     if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
         throw EConvertError::notAnInteger(text);
     return int(*value);
 }
 
-QString IntToStr(qint64 value)
+QString intToStr(qint64 value)
 {
     return QString::number(value);
 }
 
-QString UIntToStr(quint64 value)
+QString uintToStr(quint64 value)
 {
     return QString::number(value);
 }

@@ -10,10 +10,10 @@
 // Whole numbers as decimal texts: leading blanks, an optional sign, then digits
 // '0'..'9' to the end of the text, nothing else.
 // nullopt when the text is malformed or beyond ±(2^63 - 1).
-std::optional<qint64> TryStrToInt64(QStringView text);
+std::optional<qint64> tryStrToInt64(QStringView text);
 // Throws EConvertError::notAnInteger(text) outside the signed 32-bit range.
-int StrToInt(const QString &text);
+int strToInt(const QString &text);
 
 // Plain decimal: a leading '-' when negative, no grouping.
-QString IntToStr(qint64 value);
-QString UIntToStr(quint64 value);
+QString intToStr(qint64 value);
+QString uintToStr(quint64 value);

@@ -82,7 +82,7 @@ QString errorBoxText(const QString &message)
     return message;
 }
 
-void ShowMessage(const QString &text)
+void showMessageBox(const QString &text)
 {
     if (responder()) {
         responder()({DialogKind::Message, applicationTitle(), text});
@@ -93,7 +93,7 @@ void ShowMessage(const QString &text)
     runBox(box);
 }
 
-void ShowErrorBox(const QString &message)
+void showErrorBox(const QString &message)
 {
     const QString text = errorBoxText(message);
     if (responder()) {
@@ -105,7 +105,7 @@ void ShowErrorBox(const QString &message)
     runBox(box);
 }
 
-bool ConfirmYesNo(const QString &caption, const QString &text)
+bool confirmYesNo(const QString &caption, const QString &text)
 {
     if (responder())
         return responder()({DialogKind::Confirmation, caption, text});

@@ -16,12 +16,12 @@ struct DialogRequest {
 };
 
 // The plain message box: the text, no icon, one "OK".
-void ShowMessage(const QString &text);
+void showMessageBox(const QString &text);
 // The error box: stop icon, one "OK"; a full stop is appended when the
 // message's last character sorts after '.'.
-void ShowErrorBox(const QString &message);
+void showErrorBox(const QString &message);
 // A question with "&Ja" (default, Enter) and "&Nein" (cancel, Esc). True only for "&Ja".
-bool ConfirmYesNo(const QString &caption, const QString &text);
+bool confirmYesNo(const QString &caption, const QString &text);
 
 // The text the error box shows for a message.
 QString errorBoxText(const QString &message);

@@ -10,7 +10,7 @@ Exception::Exception(QString message)
 }
 
 EInOutError::EInOutError(int errorCode)
-    : Exception(messageFor(errorCode)), ErrorCode(errorCode)
+    : Exception(messageFor(errorCode)), errorCode(errorCode)
 {
 }
 

@@ -11,7 +11,7 @@
 class Exception : public std::exception {
 public:
     explicit Exception(QString message);
-    const QString &Message() const { return m_message; }
+    const QString &message() const { return m_message; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:
@@ -19,12 +19,12 @@ private:
     QByteArray m_utf8;
 };
 
-// A failed file operation. ErrorCode uses the Windows numbering of the
+// A failed file operation. errorCode uses the Windows numbering of the
 // save file's error table (2, 3, 4, 5, 32, 112, ...), which picks the message.
 class EInOutError : public Exception {
 public:
     explicit EInOutError(int errorCode);
-    int ErrorCode;
+    int errorCode;
 
     static QString messageFor(int errorCode);
     // Maps a host errno value onto the error table's code.

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool FileExists(const QString &name)
+bool fileExists(const QString &name)
 {
     const QByteArray path = nativePath(name);
     struct stat status;
@@ -24,7 +24,7 @@ bool FileExists(const QString &name)
     return !S_ISDIR(status.st_mode);
 }
 
-void EraseFile(const QString &name)
+void eraseFile(const QString &name)
 {
     // Through the link, as the save writes through it: the link then dangles, and the
     // next save creates its target again.
@@ -37,7 +37,7 @@ void EraseFile(const QString &name)
         throwErrno(errno);
 }
 
-void IgnoreFileSizeSignal()
+void ignoreFileSizeSignal()
 {
     std::signal(SIGXFSZ, SIG_IGN);
 }

@@ -9,11 +9,11 @@
 // Whether a file exists; a directory of that name counts as none. Only "no such file"
 // means none: any other failure to look raises EInOutError, so that a file that merely
 // could not be seen is never taken for a missing one.
-bool FileExists(const QString &name);
+bool fileExists(const QString &name);
 // Removes a file, behind any symbolic links; refuses what is not a regular file and
 // what the user may not write (a file without any write permission bit, also for root).
-void EraseFile(const QString &name);
+void eraseFile(const QString &name);
 
 // Lets a write beyond the file-size limit fail with EFBIG instead of the system ending
 // the process with SIGXFSZ.
-void IgnoreFileSizeSignal();
+void ignoreFileSizeSignal();

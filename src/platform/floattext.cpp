@@ -18,7 +18,7 @@ QChar g_decimalSeparator = u'.';
 
 } // namespace
 
-QString FloatToStr(long double value)
+QString floatToStr(long double value)
 {
     if (std::isnan(value))
         return QStringLiteral("NAN");
@@ -67,23 +67,23 @@ QString FloatToStr(long double value)
     return result;
 }
 
-QChar DecimalSeparator()
+QChar decimalSeparator()
 {
     return g_decimalSeparator;
 }
 
-void SetDecimalSeparator(QChar separator)
+void setDecimalSeparator(QChar separator)
 {
     g_decimalSeparator = separator;
 }
 
-void ReadDecimalSeparatorFromLocale()
+void readDecimalSeparatorFromLocale()
 {
     const QString point = QLocale::system().decimalPoint();
-    SetDecimalSeparator(point.isEmpty() ? QChar(u'.') : point.front());
+    setDecimalSeparator(point.isEmpty() ? QChar(u'.') : point.front());
 }
 
-long double RoundHalfEven(long double value)
+long double roundHalfEven(long double value)
 {
     // Under the default rounding mode, which the program never changes.
     return std::nearbyint(value);

@@ -8,13 +8,13 @@
 // General format: the value rounded to 15 significant digits, without trailing zeros,
 // and with the decimal separator only when a fraction remains. Fixed-point while the
 // decimal exponent lies in -4..14 (so 0.0001 is "0.0001"), else like "1.5E20" or "1E-5".
-QString FloatToStr(long double value);
+QString floatToStr(long double value);
 
-// The user's regional decimal separator that FloatToStr writes; '.' until read.
-QChar DecimalSeparator();
-void SetDecimalSeparator(QChar separator);
+// The user's regional decimal separator that floatToStr writes; '.' until read.
+QChar decimalSeparator();
+void setDecimalSeparator(QChar separator);
 // Takes the separator of the system locale, '.' when it has none.
-void ReadDecimalSeparatorFromLocale();
+void readDecimalSeparatorFromLocale();
 
 // The nearest whole number; an exact half goes to the even neighbour.
-long double RoundHalfEven(long double value);
+long double roundHalfEven(long double value);

@@ -16,7 +16,7 @@ TForm::TForm(QWidget *parent)
 {
 }
 
-QObject *TForm::FindComponent(const QString &name) const
+QObject *TForm::findComponent(const QString &name) const
 {
     return m_components.value(lookupKey(name));
 }
@@ -55,8 +55,8 @@ void TForm::closeEvent(QCloseEvent *event)
     });
     if (!closed)
         return;
-    if (Application->MainForm == this)
-        Application->Terminate();
+    if (Application->mainForm == this)
+        Application->terminate();
     else
         hide();
 }
@@ -66,7 +66,7 @@ void TForm::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         for (TButton *button : findChildren<TButton *>()) {
             if (button->Cancel() && button->isVisible() && button->isEnabled()) {
-                Application->guard([&] { button->Click(); });
+                Application->guard([&] { button->triggerClick(); });
                 return;
             }
         }
@@ -78,7 +78,7 @@ void TForm::showEvent(QShowEvent *event)
 {
     // The window exists on the screen by now but is not mapped yet, so what
     // is set here holds from its first appearance.
-    if (TForm *main = Application ? Application->MainForm : nullptr; main && main != this) {
+    if (TForm *main = Application ? Application->mainForm : nullptr; main && main != this) {
         // The other windows belong to the main window: the window manager keeps
         // them above it and treats them as its dialogs.
         if (windowHandle() && main->windowHandle())

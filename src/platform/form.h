@@ -31,9 +31,9 @@ public:
     virtual void buildFromDesign() = 0;
 
     // A component this form owns, by name without regard to letter case; nullptr when none.
-    QObject *FindComponent(const QString &name) const;
+    QObject *findComponent(const QString &name) const;
     template<class T>
-    T *FindComponentAs(const QString &name) const { return qobject_cast<T *>(FindComponent(name)); }
+    T *findComponentAs(const QString &name) const { return qobject_cast<T *>(findComponent(name)); }
     void registerComponent(QObject *component);
 
 protected:

@@ -21,7 +21,7 @@ quint64 nanosecondsOf(auto timePoint)
 
 } // namespace
 
-void RandomGenerator::Randomize()
+void RandomGenerator::randomize()
 {
     // The wall clock differs between runs, the steady clock between calls within one.
     const quint64 wall = nanosecondsOf(std::chrono::system_clock::now());
@@ -30,7 +30,7 @@ void RandomGenerator::Randomize()
     m_generator.seed(splitMix64(mix));
 }
 
-RandomGenerator &Randomizer()
+RandomGenerator &randomizer()
 {
     static RandomGenerator generator;
     return generator;

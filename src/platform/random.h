@@ -106,9 +106,9 @@ private:
 // The program's generator, seeded once per run from the clock.
 class RandomGenerator {
 public:
-    void Randomize();
+    void randomize();
 
-    // Replaces any earlier script; Randomize() leaves it in place.
+    // Replaces any earlier script; randomize() leaves it in place.
     void setScriptForTesting(std::vector<quint32> script)
     {
         m_script = std::move(script);
@@ -135,4 +135,4 @@ private:
     std::size_t m_position = 0;
 };
 
-RandomGenerator &Randomizer();
+RandomGenerator &randomizer();

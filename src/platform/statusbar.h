@@ -12,7 +12,7 @@ class TStatusBar : public QLabel {
 public:
     explicit TStatusBar(QWidget *parent = nullptr);
 
-    QString SimpleText() const { return text(); }
+    QString simpleText() const { return text(); }
     void setSimpleText(const QString &text) { setText(text); }
 
     bool AutoHint() const { return m_autoHint; }

@@ -41,12 +41,12 @@ TextFile::~TextFile()
     closeQuietly();
 }
 
-void TextFile::AssignFile(const QString &name)
+void TextFile::assignFile(const QString &name)
 {
     m_name = name;
 }
 
-void TextFile::Reset()
+void TextFile::reset()
 {
     closeQuietly();
     const QByteArray path = nativePath(m_name);
@@ -134,7 +134,7 @@ void TextFile::skipPastCarriageReturn()
     }
 }
 
-QString TextFile::ReadLine(int maxChars)
+QString TextFile::readLine(int maxChars)
 {
     requireMode(Mode::Reading);
     QByteArray taken;
@@ -150,7 +150,7 @@ QString TextFile::ReadLine(int maxChars)
     return decodeWindows1252(taken.constData(), taken.size());
 }
 
-void TextFile::Rewrite()
+void TextFile::rewrite()
 {
     closeQuietly();
     const QByteArray name = nativePath(m_name);
@@ -194,7 +194,7 @@ void TextFile::Rewrite()
         failWriting(errno);
 }
 
-void TextFile::WriteLine(const QString &text)
+void TextFile::writeLine(const QString &text)
 {
     requireMode(Mode::Writing);
     QByteArray line = encodeWindows1252(text);
@@ -206,7 +206,7 @@ void TextFile::WriteLine(const QString &text)
         failWriting(error);
 }
 
-void TextFile::CloseFile()
+void TextFile::closeFile()
 {
     switch (m_mode) {
     case Mode::Closed:
@@ -233,7 +233,7 @@ void TextFile::CloseFile()
         if (!m_replacingFile || !folderRefusesChange(error))
             failWriting(error);
         // A sticky folder lets us create the replacement but not rename it over another
-        // user's file; that file is writable, or the checks in Rewrite() had refused it.
+        // user's file; that file is writable, or the checks in rewrite() had refused it.
         retrying([&] { return sys().unlink(m_temporaryPath.constData()); });
         m_temporaryPath.clear();
         writeInPlace();

@@ -10,9 +10,9 @@
 // Only regular files are read or written; anything else counts as access denied.
 //
 // Writing never touches the old file until the new content is complete: it goes into a
-// replacement beside the file (behind any symbolic links), which CloseFile() renames over
+// replacement beside the file (behind any symbolic links), which closeFile() renames over
 // it. Where the folder lets no replacement be made or renamed but the file itself may be
-// written, CloseFile() writes the content into the file in place instead.
+// written, closeFile() writes the content into the file in place instead.
 class TextFile {
 public:
     TextFile();
@@ -20,14 +20,14 @@ public:
     TextFile(const TextFile &) = delete;
     TextFile &operator=(const TextFile &) = delete;
 
-    void AssignFile(const QString &name);
-    void Reset();
+    void assignFile(const QString &name);
+    void reset();
     // Takes at most maxChars characters, stopping before a CR, then skips the rest of
     // the line with its CR and one LF right after it. Gives "" at the end of the file.
-    QString ReadLine(int maxChars);
-    void Rewrite();
-    void WriteLine(const QString &text);
-    void CloseFile();
+    QString readLine(int maxChars);
+    void rewrite();
+    void writeLine(const QString &text);
+    void closeFile();
     bool isOpen() const { return m_mode != Mode::Closed; }
 
 private:

@@ -6,4 +6,4 @@
 // German, whatever the user's locale: the program speaks German throughout.
 // Without Qt's German translation installed they stay in English. Returns
 // whether the translation was found.
-bool LoadQtGermanTranslation();
+bool loadQtGermanTranslation();
