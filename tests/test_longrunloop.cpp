@@ -3,6 +3,7 @@
 //
 // The long run's loop without a window, against the rules played one step at a time,
 // with every field's hits counted as the single draw counts them.
+#include "pumpatplays.h"
 #include "game/draw.h"
 #include "game/longrunprogress.h"
 #include "game/longrunloop.h"
@@ -131,25 +132,6 @@ QList<qint64> pumpPlaysOf(const PumpActions &actions)
     }
     return plays;
 }
-
-class PumpAtPlays {
-public:
-    explicit PumpAtPlays(const QList<qint64> &plays) : m_plays(plays) {}
-    bool due(qint64 play) const { return m_plays.contains(play); }
-    qint64 nextCandidate(qint64 play) const
-    {
-        qint64 next = std::numeric_limits<qint64>::max();
-        for (const qint64 p : m_plays) {
-            if (p >= play)
-                next = std::min(next, p);
-        }
-        return next;
-    }
-    bool mayPumpWithin(qint64 first, qint64 last) const { return nextCandidate(first) <= last; }
-
-private:
-    QList<qint64> m_plays;
-};
 
 class TestPump {
 public:

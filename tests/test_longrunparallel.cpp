@@ -4,6 +4,7 @@
 // The long run with worker threads against the run on one thread, on the same streams
 // and with the same pumps: every play, the balance, the counters and the bar must come
 // out the same, whatever the handlers inside the pumps do.
+#include "pumpatplays.h"
 #include "game/longrunloop.h"
 #include "game/longrunparallel.h"
 #include "game/longrunprogress.h"
@@ -44,25 +45,6 @@ TipSets sampleTips()
     }
     return tips;
 }
-
-class PumpAtPlays {
-public:
-    explicit PumpAtPlays(QList<qint64> plays) : m_plays(std::move(plays)) {}
-    bool due(qint64 play) const { return m_plays.contains(play); }
-    qint64 nextCandidate(qint64 play) const
-    {
-        qint64 next = std::numeric_limits<qint64>::max();
-        for (const qint64 p : m_plays) {
-            if (p >= play)
-                next = std::min(next, p);
-        }
-        return next;
-    }
-    bool mayPumpWithin(qint64 first, qint64 last) const { return nextCandidate(first) <= last; }
-
-private:
-    QList<qint64> m_plays;
-};
 
 // NoWorkerStarted: as if the system refused every thread, with a committing thread that
 // would otherwise wait for the workers.

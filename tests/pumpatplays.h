@@ -1,0 +1,30 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+// A pacer for the long-run loop that pumps exactly at the listed plays, so that a
+// test can put a nested handler's change at a play of its choosing.
+class PumpAtPlays {
+public:
+    explicit PumpAtPlays(QList<qint64> plays) : m_plays(std::move(plays)) {}
+    bool due(qint64 play) const { return m_plays.contains(play); }
+    qint64 nextCandidate(qint64 play) const
+    {
+        qint64 next = std::numeric_limits<qint64>::max();
+        for (const qint64 p : m_plays) {
+            if (p >= play)
+                next = std::min(next, p);
+        }
+        return next;
+    }
+    bool mayPumpWithin(qint64 first, qint64 last) const { return nextCandidate(first) <= last; }
+
+private:
+    QList<qint64> m_plays;
+};
