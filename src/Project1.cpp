@@ -4,11 +4,11 @@
 #include "Unit2.h"
 #include "singlecopy.h"
 #include "platform/application.h"
+#include "platform/fileoperations.h"
+#include "platform/folderlock.h"
 #include "startup/commandline.h"
 #include "startup/gameicon.h"
 #include "startup/missingdisplay.h"
-#include "platform/folderlock.h"
-#include "platform/fileoperations.h"
 
 #include <QApplication>
 
