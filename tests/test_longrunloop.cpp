@@ -3,7 +3,7 @@
 //
 // The long run's loop without a window, against the rules played one step at a time,
 // with every field's hits counted as the single draw counts them.
-#include "pumpatplays.h"
+#include "longrunfixture.h"
 #include "game/draw.h"
 #include "game/longrunprogress.h"
 #include "game/longrunloop.h"
@@ -184,19 +184,6 @@ void playByTheRules(qint64 plays, Game &game, const PumpActions &actions)
             saturatingIncrement(game.statistics[GameStatistics::fieldsWithHits(hits)]);
         }
     }
-}
-
-// Runs f and names the error it ends with, if any.
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const EConvertError &) {
-        return QStringLiteral("EConvertError");
-    } catch (const EZeroDivide &) {
-        return QStringLiteral("EZeroDivide");
-    }
-    return QString();
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // The long run with worker threads against the run on one thread, on the same streams
 // and with the same pumps: every play, the balance, the counters and the bar must come
 // out the same, whatever the handlers inside the pumps do.
-#include "pumpatplays.h"
+#include "longrunfixture.h"
 #include "game/longrunloop.h"
 #include "game/longrunparallel.h"
 #include "game/longrunprogress.h"
@@ -129,18 +129,6 @@ void EngineRun::play(qint64 plays, quint64 base, const PumpActions &actions)
         committedChunks += playLongRunParallel(plays, game, streams, pump, pacer, LongRunThreads{0, false});
         break;
     }
-}
-
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const EConvertError &) {
-        return QStringLiteral("EConvertError");
-    } catch (const EZeroDivide &) {
-        return QStringLiteral("EZeroDivide");
-    }
-    return QString();
 }
 
 struct Event {

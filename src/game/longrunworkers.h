@@ -43,8 +43,6 @@ public:
     LongRunWorkers(const LongRunWorkers &) = delete;
     LongRunWorkers &operator=(const LongRunWorkers &) = delete;
 
-    int workerCount() const { return int(m_threads.size()); }
-
     // The committing thread has reached chunk: workers may go up to a window beyond it.
     void reach(qint64 chunk);
     // The tips changed before the plays of chunk that follow its first: everything

@@ -2,14 +2,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/exceptions.h"
+
 #include <QList>
+#include <QString>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <utility>
 
-// A pacer for the long-run loop that pumps exactly at the listed plays, so that a
-// test can put a nested handler's change at a play of its choosing.
+// What the long-run tests share.
+
+// A pacer for the loop that pumps exactly at the listed plays, so that a test can put a
+// nested handler's change at a play of its choosing.
 class PumpAtPlays {
 public:
     explicit PumpAtPlays(QList<qint64> plays) : m_plays(std::move(plays)) {}
@@ -28,3 +34,16 @@ public:
 private:
     QList<qint64> m_plays;
 };
+
+// Runs f and names the error a long run can end with (an unreadable or zero count), if any.
+inline QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const EConvertError &) {
+        return QStringLiteral("EConvertError");
+    } catch (const EZeroDivide &) {
+        return QStringLiteral("EZeroDivide");
+    }
+    return QString();
+}
