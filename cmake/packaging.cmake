@@ -43,4 +43,13 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # search path of its own (Debian's policy forbids one); Qt's project setup
 # would give it $ORIGIN-relative entries.
 set_target_properties(kugra PROPERTIES INSTALL_RPATH "")
+# A stripped install (the package's) also drops the compiler's version notes,
+# as Debian's own packaging does; CMake's plain strip keeps them.
+include(GNUInstallDirs)
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:kugra>\"
+            COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
 include(CPack)
