@@ -21,9 +21,35 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The layout needs Liberation Sans Narrow, which only the 1.x series of the
 # Liberation fonts has. Debian's versions carry the epoch 1 ("1:1.07.4-11"),
 # so the bounds need it too: a plain "<< 2" would exclude every such version.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation (>= 1:1), fonts-liberation (<< 1:2)")
+# Message boxes, the reset question and context menus take the desktop's font,
+# which is fontconfig's "sans-serif" outside a desktop that sets one; with
+# Liberation alone that resolves to Liberation Mono, so DejaVu Sans comes along.
+# Qt's German texts (context menus, standard buttons) are only a Recommends of
+# Qt itself, and the game speaks German throughout.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-liberation (>= 1:1), fonts-liberation (<< 1:2), fonts-dejavu-core, qt6-translations-l10n")
+# The native Wayland plugin is no requirement: GNOME, Plasma and the other
+# common Wayland desktops run XWayland, and Qt falls back to its X11 plugin
+# there when the Wayland one is missing. A session without XWayland is the
+# unusual installation that a Recommends leaves out, and there the game's
+# start-up message names the missing package.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# Qt lives in the system's library folder, so the installed program needs no
+# search path of its own (Debian's policy forbids one); Qt's project setup
+# would give it $ORIGIN-relative entries.
+set_target_properties(kugra PROPERTIES INSTALL_RPATH "")
+# A stripped install (the package's) also drops the compiler's version notes,
+# as Debian's own packaging does; CMake's plain strip keeps them.
+include(GNUInstallDirs)
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:kugra>\"
+            COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
 include(CPack)
