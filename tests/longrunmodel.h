@@ -138,18 +138,20 @@ void playLongRun(qint64 plays, Game &game, ScriptedGenerator &generator, Pump &&
             drawn.include(number);
         }
 
-        std::array<int, Fields + 1> hits{};
+        std::array<int, Fields + 1> hits{};   // by field 1..6
         for (int g = 1; g <= Fields; ++g) {
+            int &fieldHits = hits[std::size_t(g)];
             for (int n = 1; n <= int(NumbersInTheDrum); ++n) {
                 if (drawn.contains(n) && game.tips[g].contains(n))
-                    ++hits[g];
+                    ++fieldHits;
             }
         }
 
         for (int g = 1; g <= Fields; ++g) {
-            if (hits[g] >= 3)
-                game.balance = addToBalance(game.balance, prizeFor(hits[g]));
-            countOne(game.statistics[hits[g] + 2]);
+            const int fieldHits = hits[std::size_t(g)];
+            if (fieldHits >= 3)
+                game.balance = addToBalance(game.balance, prizeFor(fieldHits));
+            countOne(game.statistics[fieldHits + 2]);
         }
     }
 }
