@@ -158,6 +158,7 @@ struct Case {
     bool fromStreams = false;      // script is streamScript(plays): the chunk engines run too
     PumpActions actions{};
     bool summariesApply = false;   // the run on all cores must commit some chunks by their summaries
+    bool everyOutcome = false;     // fields with each number of hits 0..6 must come up
 };
 
 // Everything a run shares with the handlers in its pumps, and what it showed.
@@ -384,7 +385,8 @@ private slots:
         QCOMPARE(interrupted.game.balance, -1354);   // the third play's interest, not its fee
         QCOMPARE(interrupted.progressAtPumps, (QList<int>{10, 30}));
 
-        const Case jackpot{.start = 1000, .tips = ladderTips(), .plays = 1, .script = Script().then(JackpotDraw).values()};
+        const Case jackpot{.start = 1000, .tips = ladderTips(), .plays = 1,
+                           .script = Script().then(JackpotDraw).values()};
         const Run jackpotRun = runOnModel(jackpot, false);
         QCOMPARE(jackpotRun.game.balance, 1000 - 10 + 100000 + 10000 + 1000 + 100);
         QCOMPARE(countersOf(jackpotRun.game.statistics), (Counters{1, 0, 1, 1, 1, 1, 1, 1}));
@@ -397,7 +399,8 @@ private slots:
         const Counters nearlyFull(GameStatistics::CounterCount, HighestCounter - 40);
 
         QTest::newRow("far from the limits, every outcome")
-            << Case{.start = 1000000, .tips = ladder, .plays = 2000, .script = Script().thenMixed(2000, 1).values()};
+            << Case{.start = 1000000, .tips = ladder, .plays = 2000, .script = Script().thenMixed(2000, 1).values(),
+                    .everyOutcome = true};
         QTest::newRow("from 1000 without a prize to the credit limit")
             << Case{.start = 1000, .tips = ladder, .plays = 1000, .script = Script().then(NoHitDraw, 1000).values()};
         QTest::newRow("at the credit limit")
@@ -408,7 +411,8 @@ private slots:
             << Case{.start = Lowest, .tips = ladder, .plays = 5, .script = Script().then(JackpotDraw, 5).values()};
         QTest::newRow("a few fees above zero, into debt and out")
             << Case{.start = 25, .tips = ladder, .plays = 300,
-                    .script = Script().then(NoHitDraw, 5).then(ThreeHitDraw).then(NoHitDraw, 3).thenMixed(291, 2).values()};
+                    .script =
+                        Script().then(NoHitDraw, 5).then(ThreeHitDraw).then(NoHitDraw, 3).thenMixed(291, 2).values()};
         QTest::newRow("in debt near the limit, a jackpot climbs out")
             << Case{.start = -9000, .tips = ladder, .plays = 300,
                     .script = Script().then(NoHitDraw, 1).then(JackpotDraw).thenMixed(298, 3).values()};
@@ -417,7 +421,8 @@ private slots:
                     .script = Script().then(NoHitDraw, 70).then(ThreeHitDraw).thenMixed(129, 4).values()};
         QTest::newRow("at the top, prizes held there")
             << Case{.start = Highest, .tips = ladder, .plays = 300,
-                    .script = Script().then(JackpotDraw, 5).then(NoHitDraw, 3).then(JackpotDraw).thenMixed(291, 5).values()};
+                    .script =
+                        Script().then(JackpotDraw, 5).then(NoHitDraw, 3).then(JackpotDraw).thenMixed(291, 5).values()};
         QTest::newRow("near the top, crossing it")
             << Case{.start = Highest - 500000, .tips = ladder, .plays = 500,
                     .script = Script().then(JackpotDraw, 10).thenMixed(490, 6, 50).values()};
@@ -435,7 +440,8 @@ private slots:
             << Case{.start = 1000000, .tips = ladder, .plays = 300, .script = Script().thenMixed(300, 9).values(),
                     .actions = {{60, [](Game &game) { game.tips[1].exclude(1); }}}};
         QTest::newRow("bonus to the top in a pump")
-            << Case{.start = Highest - 150000, .tips = ladder, .plays = 200, .script = Script().thenMixed(200, 10).values(),
+            << Case{.start = Highest - 150000, .tips = ladder, .plays = 200,
+                    .script = Script().thenMixed(200, 10).values(),
                     .actions = {{30, bonus}}};
         QTest::newRow("into debt in a pump")
             << Case{.start = 1000000, .tips = ladder, .plays = 200, .script = Script().thenMixed(200, 11).values(),
@@ -461,6 +467,7 @@ private slots:
         };
         Case far = onStream(1000000, tips);
         far.summariesApply = true;
+        far.everyOutcome = true;
         QTest::newRow("streams: far from the limits, every outcome") << far;
         Case full = onStream(1000000, tips);
         full.counters = Counters(GameStatistics::CounterCount, HighestCounter - 1000);
@@ -487,6 +494,11 @@ private slots:
         QFETCH(Case, c);
         const Run pumpingEveryPlay = runOnModel(c, true);
         const Run pumpingAsTheCase = runOnModel(c, false);
+        for (int h = 0; c.everyOutcome && h <= NumbersDrawn; ++h) {
+            const int counter = GameStatistics::fieldsWithHits(h);
+            QVERIFY2(pumpingAsTheCase.game.statistics[counter] > statisticsOf(c.counters)[counter],
+                     qPrintable(QStringLiteral("no field with %1 hits").arg(h)));
+        }
         for (const Engine engine : enginesFor(c)) {
             const Run run = runOnEngine(engine, c);
             const Run &model = engine == Engine::OneCorePlayByPlay ? pumpingEveryPlay : pumpingAsTheCase;
@@ -517,7 +529,8 @@ private slots:
         QFETCH(PlayCases::FieldHits, hits);
         QFETCH(bool, played);
         QFETCH(qint32, longRun);
-        const Case c{.start = balance, .tips = PlayCases::tipsScoring(hits), .plays = 1, .script = PlayCases::DrawOneToSix};
+        const Case c{.start = balance, .tips = PlayCases::tipsScoring(hits), .plays = 1,
+                     .script = PlayCases::DrawOneToSix};
         const Run model = runOnModel(c, false);
         QCOMPARE(model.game.balance, longRun);
         QCOMPARE(model.game.statistics[GameStatistics::DrawsPlayed], played ? 1u : 0u);
