@@ -6,11 +6,10 @@
 #include "game/draw.h"
 #include "game/money.h"
 #include "game/moneytext.h"
+#include "game/settlement.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/random.h"
-
-#include <array>
 
 namespace {
 const QString InterestNotice = QStringLiteral("Sie benutzen Ihren Dispositionskredit. Zinskosten: ");
@@ -44,32 +43,28 @@ void TForm1::Button1Click(TObject *)
 
 void TForm1::playSingleDraw()
 {
-    if (Balance < 0) {
-        Balance = saturatingAdd(Balance, overdraftInterest(Balance));
-        Label5->setCaption(InterestNotice + overdraftNoticeAmount(Balance));
-    }
-    saturatingIncrement(Statistics[GameStatistics::DrawsPlayed]);
-    Balance = saturatingAdd(Balance, -DrawFee);
-
+    // The numbers do not depend on the balance, and nothing else runs until the draw is
+    // shown, so drawing them before the interest and the fee changes nothing.
     const DrawnNumbers drawn = randomizer().withGenerator([](auto &generator) { return drawSixNumbers(generator); });
+    const SingleDrawSettlement settlement = settleSingleDraw(Balance, Statistics, Tips, drawn.set);
+    Balance = settlement.balance;
+    Statistics = settlement.statistics;
+    if (settlement.interestCharged)
+        Label5->setCaption(InterestNotice + overdraftNoticeAmount(settlement.balanceAfterInterest));
+
     QString drawnList = Label2->Caption();
     for (const int number : drawn.inOrder)
         drawnList += QStringLiteral("\r  ") + intToStr(number);
     Label2->setCaption(drawnList);
 
-    std::array<int, FieldCount + 1> hits{};
     for (int g = 1; g <= FieldCount; ++g) {
         GameBox = findComponentAs<TGroupBox>(gameFieldName(g));
         GameBox->setEnabled(false);
-        hits[g] = hitCount(drawn.set, Tips[g]);
     }
 
     QString results = Label3->Caption();
-    for (int g = 1; g <= FieldCount; ++g) {
-        results += QStringLiteral("    Spiel %1: %2 richtige(r)\r").arg(g).arg(hits[g]);
-        Balance = saturatingAdd(Balance, singleDrawPrize(hits[g]));
-        saturatingIncrement(Statistics[GameStatistics::fieldsWithHits(hits[g])]);
-    }
+    for (int g = 1; g <= FieldCount; ++g)
+        results += QStringLiteral("    Spiel %1: %2 richtige(r)\r").arg(g).arg(settlement.hits(g));
     Label3->setCaption(results);
 
     if (CheckBox1->Checked())

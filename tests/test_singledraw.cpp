@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formfixture.h"
 #include "interestcases.h"
+#include "playcases.h"
 
 #include "platform/convert.h"
 
@@ -62,6 +63,32 @@ private slots:
         QVERIFY(!Form1->CreditBlocked);
         QVERIFY(fixture.dialogs.empty());
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(afterFee, {1, 6, 0, 0, 0, 0, 0, 0}));
+    }
+
+    // The rules a single draw shares with a long-run play, from the table of both.
+    void sharedPlayRules_data() { PlayCases::addRows(); }
+    void sharedPlayRules()
+    {
+        QFETCH(qint32, balance);
+        QFETCH(PlayCases::FieldHits, hits);
+        QFETCH(bool, played);
+        QFETCH(qint32, singleDraw);
+        FormFixture fixture;
+        // Set here: the save file's lines are read to ten characters, the lowest balance has eleven.
+        Form1->Balance = balance;
+        for (int g = 1; g <= FieldCount; ++g)
+            FormFixture::tick(g, PlayCases::fieldTips(g, hits[g - 1]));
+        randomizer().setScriptForTesting(PlayCases::DrawOneToSix);
+
+        Form1->Button1->click();
+
+        QCOMPARE(Form1->Balance, singleDraw);
+        QCOMPARE(Form1->CreditBlocked, !played);
+        QCOMPARE(Form1->Statistics[GameStatistics::DrawsPlayed], played ? 1u : 0u);
+        QString results = ResultsHeader;
+        for (int g = 1; played && g <= FieldCount; ++g)
+            results += QStringLiteral("    Spiel %1: %2 richtige(r)\r").arg(g).arg(hits[g - 1]);
+        QCOMPARE(Form1->Label3->Caption(), results);
     }
 
     // A draw that is refused resets the labels, changes no game state, draws
