@@ -61,14 +61,14 @@ void TForm1::playSingleDraw()
     for (int g = 1; g <= FieldCount; ++g) {
         GameBox = findComponentAs<TGroupBox>(gameFieldName(g));
         GameBox->setEnabled(false);
-        hits[g] = hitCount(drawn.set, Tips[g]);
+        hits[static_cast<std::size_t>(g)] = hitCount(drawn.set, Tips[g]);
     }
 
     QString results = Label3->Caption();
     for (int g = 1; g <= FieldCount; ++g) {
-        results += QStringLiteral("    Spiel %1: %2 richtige(r)\r").arg(g).arg(hits[g]);
-        Balance = saturatingAdd(Balance, singleDrawPrize(hits[g]));
-        saturatingIncrement(Statistics[GameStatistics::fieldsWithHits(hits[g])]);
+        results += QStringLiteral("    Spiel %1: %2 richtige(r)\r").arg(g).arg(hits[static_cast<std::size_t>(g)]);
+        Balance = saturatingAdd(Balance, singleDrawPrize(hits[static_cast<std::size_t>(g)]));
+        saturatingIncrement(Statistics[GameStatistics::fieldsWithHits(hits[static_cast<std::size_t>(g)])]);
     }
     Label3->setCaption(results);
 
