@@ -115,11 +115,11 @@ private slots:
             for (int n : drawn.inOrder) {
                 QVERIFY(n >= LowestNumber && n <= HighestNumber);
                 QVERIFY(drawn.set.contains(n));
-                ++frequency[n];
+                ++frequency[static_cast<std::size_t>(n)];
             }
         }
         for (int n = LowestNumber; n <= HighestNumber; ++n)
-            QVERIFY2(qAbs(frequency[n] - expectedPerNumber) < tolerance, qPrintable(QString::number(n)));
+            QVERIFY2(qAbs(frequency[static_cast<std::size_t>(n)] - expectedPerNumber) < tolerance, qPrintable(QString::number(n)));
     }
 };
 

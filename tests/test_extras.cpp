@@ -215,7 +215,7 @@ private slots:
                 TCheckBox *box = FormFixture::numberBox(g, n);
                 box->OnClick = [&tickedInOrder, g, handler = box->OnClick](TObject *sender) {
                     if (static_cast<TCheckBox *>(sender)->Checked())
-                        tickedInOrder[g] << static_cast<TCheckBox *>(sender)->Tag();
+                        tickedInOrder[static_cast<std::size_t>(g)] << static_cast<TCheckBox *>(sender)->Tag();
                     handler(sender);
                 };
             }
@@ -224,9 +224,9 @@ private slots:
         QTest::mouseClick(Form1->Label1, Qt::LeftButton);
 
         for (int g = 1; g <= FieldCount; ++g) {
-            QCOMPARE(tickedInOrder[g], Pattern[g]);
-            QCOMPARE(FormFixture::members(Form1->Tips[g]), sorted(Pattern[g]));
-            QCOMPARE(FormFixture::tickedNumbers(g), sorted(Pattern[g]));
+            QCOMPARE(tickedInOrder[static_cast<std::size_t>(g)], Pattern[static_cast<std::size_t>(g)]);
+            QCOMPARE(FormFixture::members(Form1->Tips[g]), sorted(Pattern[static_cast<std::size_t>(g)]));
+            QCOMPARE(FormFixture::tickedNumbers(g), sorted(Pattern[static_cast<std::size_t>(g)]));
         }
         QCOMPARE(Form1->NumberBox, Form1->findComponentAs<TCheckBox>(QStringLiteral("C_6_5_4")));
         QVERIFY(fixture.dialogs.empty());
@@ -237,8 +237,8 @@ private slots:
             numbers.clear();
         QTest::mouseClick(Form1->Label1, Qt::LeftButton);
         for (int g = 1; g <= FieldCount; ++g) {
-            QCOMPARE(tickedInOrder[g], QList<int>());
-            QCOMPARE(FormFixture::members(Form1->Tips[g]), sorted(Pattern[g]));
+            QCOMPARE(tickedInOrder[static_cast<std::size_t>(g)], QList<int>());
+            QCOMPARE(FormFixture::members(Form1->Tips[g]), sorted(Pattern[static_cast<std::size_t>(g)]));
         }
         QVERIFY(fixture.dialogs.empty());
 
@@ -287,7 +287,7 @@ private slots:
         QVERIFY(recorder.allTickedWhileOpen);
         QCOMPARE(fixture.texts(DialogKind::Message), QStringList(refused.size(), TooManyNumbers));
         for (int g = 1; g <= FieldCount; ++g) {
-            const QList<int> wanted = g == field ? expected : sorted(Pattern[g]);
+            const QList<int> wanted = g == field ? expected : sorted(Pattern[static_cast<std::size_t>(g)]);
             QCOMPARE(FormFixture::members(Form1->Tips[g]), wanted);
             QCOMPARE(FormFixture::tickedNumbers(g), wanted);
         }
@@ -316,7 +316,7 @@ private slots:
 
         QList<int> expectedRefusals;
         for (int g = 1; g <= FieldCount; ++g) {
-            for (int n : Pattern[g]) {
+            for (int n : Pattern[static_cast<std::size_t>(g)]) {
                 if (n > NumbersPerField)
                     expectedRefusals << n;
             }

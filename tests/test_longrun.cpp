@@ -41,7 +41,7 @@ void clickStart()
 }
 
 // Runs action inside the run's pump number `pump` (1 is the pump of the first play).
-void duringPump(int pump, std::function<void()> action)
+void duringPump(int pump, const std::function<void()> &action)
 {
     auto *countdown = new int(pump);
     auto *timer = new QTimer(Form1);

@@ -31,11 +31,11 @@ std::vector<int> numbersOf(quint64 taken, int highest)
 // The picks as the mixed-radix digits of ⌊value · P / 2⁶⁴⌋, worked out by division.
 std::array<int, NumbersDrawn> picksByDivision(quint64 value)
 {
-    quint64 rest = quint64((static_cast<unsigned __int128>(value) * SixOf49::RangeProduct) >> 64);
+    quint64 rest = quint64((static_cast<UInt128>(value) * SixOf49::RangeProduct) >> 64);
     std::array<int, NumbersDrawn> picks{};
     for (int step = NumbersDrawn - 1; step >= 0; --step) {
-        const quint64 range = quint64(SixOf49::FirstRange + step);
-        picks[step] = int(rest % range);
+        const quint64 range = quint64(SixOf49::FirstRange) + quint64(step);
+        picks[static_cast<std::size_t>(step)] = int(rest % range);
         rest /= range;
     }
     return picks;
@@ -47,12 +47,12 @@ struct Binomials {
     Binomials()
     {
         for (int n = 0; n <= HighestNumber; ++n) {
-            table[n][0] = 1;
+            table[static_cast<std::size_t>(n)][0] = 1;
             for (int k = 1; k <= NumbersDrawn; ++k)
-                table[n][k] = n == 0 ? 0 : table[n - 1][k - 1] + table[n - 1][k];
+                table[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)] = n == 0 ? 0 : table[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(k - 1)] + table[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(k)];
         }
     }
-    quint32 operator()(int n, int k) const { return table[n][k]; }
+    quint32 operator()(int n, int k) const { return table[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)]; }
 };
 
 } // namespace
@@ -87,7 +87,7 @@ private slots:
     // the rejection limit is 2⁶⁴ mod P.
     void picksComeFromOneValue()
     {
-        const auto wide = static_cast<unsigned __int128>(1) << 64;
+        const auto wide = static_cast<UInt128>(1) << 64;
         QCOMPARE(SixOf49::RejectedBelow, quint64(wide % SixOf49::RangeProduct));
         QVERIFY(!SixOf49::accepts(0));
         QVERIFY(SixOf49::accepts(~quint64(0)));
@@ -98,8 +98,9 @@ private slots:
             const std::array<int, NumbersDrawn> picks = picksByDivision(value);
             quint64 expected = 0;
             std::vector<int> expectedOrder;
+            expectedOrder.reserve(NumbersDrawn);
             for (int step = 0; step < NumbersDrawn; ++step)
-                expectedOrder.push_back(SixOf49::takeStep(picks[step], SixOf49::FirstRange + step, expected));
+                expectedOrder.push_back(SixOf49::takeStep(picks[static_cast<std::size_t>(step)], SixOf49::FirstRange + step, expected));
             std::vector<int> order;
             SixOf49::take(value, [&](quint64 number) { order.push_back(int(number)); });
             QCOMPARE(order, expectedOrder);
@@ -179,11 +180,11 @@ private slots:
             qint64 prizes = 0;
             for (int g = 1; g <= FieldCount; ++g) {
                 const int hits = hitCount(drawn, tips[g]);
-                ++fieldsWithHits[hits];
+                ++fieldsWithHits[static_cast<std::size_t>(hits)];
                 prizes += longRunPrize(hits);
             }
             for (int h = 0; h <= NumbersDrawn; ++h)
-                QCOMPARE(countOf(packed, h), fieldsWithHits[h]);
+                QCOMPARE(countOf(packed, h), fieldsWithHits[static_cast<std::size_t>(h)]);
             QCOMPARE(prizesOf(packed), prizes);
         }
     }

@@ -95,7 +95,7 @@ struct Game {
         : script(drawScript.begin(), drawScript.end()), balance(startBalance), scale(countScale)
     {
         for (int g = 1; g <= FieldCount; ++g)
-            tips[g] = setOf(FieldTips[g - 1]);
+            tips[g] = setOf(FieldTips[static_cast<std::size_t>(g - 1)]);
     }
     Game(const Game &) = delete;
     Game &operator=(const Game &) = delete;
@@ -177,7 +177,7 @@ void playByTheRules(qint64 plays, Game &game, const PumpActions &actions)
         saturatingIncrement(game.statistics[GameStatistics::DrawsPlayed]);
         game.balance = saturatingAdd(game.balance, -DrawFee);
         NumberSet drawn;
-        drawLongRunNumbers(game.generator, [&](int number) { drawn.include(number); });
+        drawLongRunNumbers(game.generator, [&](quint64 number) { drawn.include(int(number)); });
         for (int g = 1; g <= FieldCount; ++g) {
             const int hits = hitCount(drawn, game.tips[g]);
             game.balance = saturatingAdd(game.balance, longRunPrize(hits));

@@ -278,7 +278,7 @@ private slots:
             }
             QCOMPARE(summary.sum, sum);
             for (int h = 0; h <= NumbersDrawn; ++h)
-                QCOMPARE(summary.fieldsWithHits[h], tally.fieldsWithHits[h]);
+                QCOMPARE(summary.fieldsWithHits[static_cast<std::size_t>(h)], tally.fieldsWithHits[static_cast<std::size_t>(h)]);
             QVERIFY2(summary.lowest <= lowest, qPrintable(QStringLiteral("chunk %1").arg(chunk)));
             QVERIFY2(summary.highest >= highest, qPrintable(QStringLiteral("chunk %1").arg(chunk)));
             // Bounds, but close ones: off by at most one stretch's fees.
@@ -330,7 +330,7 @@ private slots:
         QCOMPARE(sched_getaffinity(0, sizeof allowed, &allowed), 0);
         QList<int> cpus;
         for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-            if (CPU_ISSET(cpu, &allowed))
+            if (CPU_ISSET(static_cast<std::size_t>(cpu), &allowed))
                 cpus << cpu;
         }
         QCOMPARE(longRunCores(), int(cpus.size()));
@@ -340,7 +340,7 @@ private slots:
             cpu_set_t confined;
             CPU_ZERO(&confined);
             for (int k = 0; k < confinedTo; ++k)
-                CPU_SET(cpus[k], &confined);
+                CPU_SET(static_cast<std::size_t>(cpus[k]), &confined);
             QCOMPARE(sched_setaffinity(0, sizeof confined, &confined), 0);
             const int cores = longRunCores();
             QCOMPARE(sched_setaffinity(0, sizeof allowed, &allowed), 0);

@@ -167,7 +167,7 @@ private slots:
         FormFixture::tick(2, {1, 2});
         std::array<NumberSet, FieldCount + 1> before;
         for (int g = 1; g <= FieldCount; ++g)
-            before[g] = Form1->Tips[g];
+            before[static_cast<std::size_t>(g)] = Form1->Tips[g];
 
         TButton button;
         TCheckBox checkBox;
@@ -184,7 +184,7 @@ private slots:
         Form1->NumberBoxClick(sender);
 
         for (int g = 1; g <= FieldCount; ++g)
-            QVERIFY2(Form1->Tips[g] == before[g], qPrintable(QStringLiteral("field %1 changed").arg(g)));
+            QVERIFY2(Form1->Tips[g] == before[static_cast<std::size_t>(g)], qPrintable(QStringLiteral("field %1 changed").arg(g)));
         QVERIFY(fixture.dialogs.empty());
         QCOMPARE(Form1->Label5->Caption(), QString());
     }

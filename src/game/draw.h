@@ -39,7 +39,7 @@ DrawnNumbers drawSixNumbers(Rng &rng)
     int slot = 0;
     drawDistinctNumbers(rng, [&](int n) {
         drawn.set.include(n);
-        drawn.inOrder[slot++] = n;
+        drawn.inOrder[static_cast<std::size_t>(slot++)] = n;
     });
     return drawn;
 }

@@ -10,6 +10,10 @@
 #include <cstddef>
 #include <utility>
 
+// The compilers' 128-bit integer for the high half of a 64 × 64-bit product. ISO C++
+// has none; __extension__ tells -Wpedantic that we know. (Declared alike where needed.)
+__extension__ typedef unsigned __int128 UInt128;
+
 // Floyd's subset algorithm: for range j = Highest − Count + 1 … Highest, pick t in 1..j
 // and take t, or j itself when t is already taken. Every Count-subset of 1..Highest comes
 // out equally often over all combinations of picks, and no pick is ever drawn again.
@@ -64,7 +68,7 @@ private:
     template<int Range, class OnTaken>
     static void takeFrom(quint64 &fraction, quint64 &taken, OnTaken &onTaken)
     {
-        const auto product = static_cast<unsigned __int128>(fraction) * quint64(Range);
+        const auto product = static_cast<UInt128>(fraction) * quint64(Range);
         fraction = quint64(product);
 #if defined(__x86_64__) && defined(__GNUC__)
         // The same step as takeStep(), in three instructions. Compilers turn its test into a

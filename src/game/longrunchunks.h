@@ -42,7 +42,7 @@ bool summariseChunk(WyRand rng, qint64 plays, const PreparedTips &tips, ChunkSum
         summary.sum += prizesOf(packedCounts) - fees;
         summary.highest = std::max(summary.highest, summary.sum + fees);
         for (int h = 0; h <= NumbersDrawn; ++h)
-            summary.fieldsWithHits[h] += quint64(countOf(packedCounts, h));
+            summary.fieldsWithHits[static_cast<std::size_t>(h)] += quint64(countOf(packedCounts, h));
         done += block;
     }
     return true;

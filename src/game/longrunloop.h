@@ -179,7 +179,7 @@ public:
         m_balance = qint32(m_balance + summary.sum);
         m_tally.plays += quint64(last - first + 1);
         for (int h = 0; h <= NumbersDrawn; ++h)
-            m_tally.fieldsWithHits[h] += summary.fieldsWithHits[h];
+            m_tally.fieldsWithHits[static_cast<std::size_t>(h)] += summary.fieldsWithHits[static_cast<std::size_t>(h)];
         m_lastScaledPlay = last;
         m_nextCandidate = m_pacer.nextCandidate(last + 1);
         return true;

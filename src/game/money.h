@@ -78,10 +78,10 @@ inline constexpr std::array<qint32, 7> LongRunPrizes{0, 0, 0, 100, 1000, 10000, 
 
 constexpr qint32 singleDrawPrize(int hits)
 {
-    return SingleDrawPrizes[hits];
+    return SingleDrawPrizes[static_cast<std::size_t>(hits)];
 }
 
 constexpr qint32 longRunPrize(int hits)
 {
-    return LongRunPrizes[hits];
+    return LongRunPrizes[static_cast<std::size_t>(hits)];
 }

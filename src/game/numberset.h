@@ -25,17 +25,17 @@ public:
 
     constexpr bool contains(int n) const
     {
-        return isMember(n) && (m_words[wordOf(n)] & bitOf(n)) != 0;
+        return isMember(n) && (m_words[static_cast<std::size_t>(wordOf(n))] & bitOf(n)) != 0;
     }
     constexpr void include(int n)
     {
         if (isMember(n))
-            m_words[wordOf(n)] |= bitOf(n);
+            m_words[static_cast<std::size_t>(wordOf(n))] |= bitOf(n);
     }
     constexpr void exclude(int n)
     {
         if (isMember(n))
-            m_words[wordOf(n)] &= ~bitOf(n);
+            m_words[static_cast<std::size_t>(wordOf(n))] &= ~bitOf(n);
     }
     // How many of 1..49 are members.
     constexpr int countInPlay() const { return std::popcount(playMask()); }
@@ -62,12 +62,12 @@ public:
     NumberSet &operator[](int field)
     {
         Q_ASSERT(field >= 1 && field <= FieldCount);
-        return m_fields[field - 1];
+        return m_fields[static_cast<std::size_t>(field - 1)];
     }
     const NumberSet &operator[](int field) const
     {
         Q_ASSERT(field >= 1 && field <= FieldCount);
-        return m_fields[field - 1];
+        return m_fields[static_cast<std::size_t>(field - 1)];
     }
     // Summed over all fields: 36 means six in every field, as each field takes at most six.
     int tickedCount() const

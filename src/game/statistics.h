@@ -19,12 +19,12 @@ public:
     quint32 &operator[](int index)
     {
         Q_ASSERT(index >= 1 && index <= CounterCount);
-        return m_counters[index - 1];
+        return m_counters[static_cast<std::size_t>(index - 1)];
     }
     quint32 operator[](int index) const
     {
         Q_ASSERT(index >= 1 && index <= CounterCount);
-        return m_counters[index - 1];
+        return m_counters[static_cast<std::size_t>(index - 1)];
     }
 
     // Six fields per draw, in 64 bits: from 715827883 draws on, 32 bits would wrap.

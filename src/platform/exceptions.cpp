@@ -9,8 +9,8 @@ Exception::Exception(QString message)
 {
 }
 
-EInOutError::EInOutError(int errorCode)
-    : Exception(messageFor(errorCode)), errorCode(errorCode)
+EInOutError::EInOutError(int code)
+    : Exception(messageFor(code)), errorCode(code)
 {
 }
 

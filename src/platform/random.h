@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+// The compilers' 128-bit integer for the high half of a 64 × 64-bit product. ISO C++
+// has none; __extension__ tells -Wpedantic that we know. (Declared alike where needed.)
+__extension__ typedef unsigned __int128 UInt128;
+
 // wyrand: a 64-bit counter pushed through one 64 × 64 → 128-bit multiply. It passes
 // BigCrush and PractRand, and at about five instructions a number it leaves the
 // long run's budget of a few dozen instructions a play for the game itself.
@@ -24,7 +28,7 @@ public:
     quint64 next()
     {
         m_state += Increment;
-        const unsigned __int128 product = static_cast<unsigned __int128>(m_state) * (m_state ^ Mixer);
+        const UInt128 product = static_cast<UInt128>(m_state) * (m_state ^ Mixer);
         return quint64(product >> 64) ^ quint64(product);
     }
 
@@ -32,12 +36,12 @@ public:
     // rejecting the few low halves that would favour some results. A bound of 0 gives 0.
     quint32 below(quint32 bound)
     {
-        unsigned __int128 product = static_cast<unsigned __int128>(next()) * bound;
+        UInt128 product = static_cast<UInt128>(next()) * bound;
         auto low = quint64(product);
         if (low < bound) {
             const quint64 threshold = (0 - quint64(bound)) % (bound ? bound : 1);
             while (low < threshold) {
-                product = static_cast<unsigned __int128>(next()) * bound;
+                product = static_cast<UInt128>(next()) * bound;
                 low = quint64(product);
             }
         }
