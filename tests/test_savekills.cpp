@@ -151,20 +151,36 @@ private slots:
         QCOMPARE(entriesOf(), QStringList{saveFileName()});
     }
 
-    // Only names of the save's own pattern, beside the file it replaces.
+    // Only what the save's own scheme makes: its name, with a marker no player types, and
+    // the player's own regular file of a save's size. Everything else stays.
     void staleReplacementsAreRemoved()
     {
         const TemporaryWorkingDirectory directory;
-        const QStringList stale{"Save.dat.tmp-AbC123", "Save.dat.tmp-zzzzzz"};
-        const QStringList others{"Other.dat.tmp-AbC123", "Save.dat.tmp-AbC12", "Save.dat.tmp-AbC1234",
-                                 "Save.dat.tmp-AbC.23", "Save.dat.bak"};
+        const QStringList stale{"Save.dat.~kugra-0123456789abcdef", "Save.dat.~kugra-ffffffffffffffff"};
+        const QStringList others{"Save.dat.tmp-backup", "Save.dat.tmp-2024ab", "Save.dat.tmp-AbC123",
+                                 "Other.dat.~kugra-0123456789abcdef", "Save.dat.~kugra-0123456789abcde",
+                                 "Save.dat.~kugra-0123456789abcdef0", "Save.dat.~kugra-0123456789ABCDEF",
+                                 "Save.dat.bak"};
         for (const QString &name : stale + others)
             writeBytes(name, "x");
+        // Of the right form, but a link, a large file, and (as root) another user's file.
+        const QStringList lookAlikes{"Save.dat.~kugra-1111111111111111", "Save.dat.~kugra-2222222222222222",
+                                     "Save.dat.~kugra-3333333333333333"};
+        writeBytes("target.txt", "keep");
+        QVERIFY(::symlink("target.txt", "Save.dat.~kugra-1111111111111111") == 0);
+        writeBytes(lookAlikes[1], QByteArray(8192, '7'));
+        writeBytes(lookAlikes[2], "x");
+        const bool asRoot = ::geteuid() == 0;
+        if (asRoot)
+            QVERIFY(::chown("Save.dat.~kugra-3333333333333333", NobodyId, NobodyId) == 0);
         save(7);
-        QStringList expected = others;
-        expected << saveFileName();
+        QStringList expected = others + lookAlikes;
+        if (!asRoot)
+            expected.removeOne(lookAlikes[2]);
+        expected << saveFileName() << "target.txt";
         expected.sort();
         QCOMPARE(entriesOf(), expected);
+        QCOMPARE(readBytes("target.txt"), QByteArray("keep"));
     }
 };
 
