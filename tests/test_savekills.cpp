@@ -76,17 +76,26 @@ private slots:
     void killedSavesLeaveOneWholeState_data()
     {
         QTest::addColumn<bool>("unnamedFiles");
-        QTest::newRow("unnamed replacements") << true;
-        QTest::newRow("named replacements") << false;
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("unnamed replacements") << true << false;
+        QTest::newRow("named replacements") << false << false;
+        // A second hard link makes every save write into the file itself.
+        QTest::newRow("in place") << true << true;
     }
     void killedSavesLeaveOneWholeState()
     {
         QFETCH(bool, unnamedFiles);
+        QFETCH(bool, inPlace);
         const TemporaryWorkingDirectory directory;
         const CallsRestored restored;
         if (!unnamedFiles)
             fileCalls().open = openWithoutUnnamedFiles;
         save(0);
+        QStringList entries{saveFileName()};
+        if (inPlace) {
+            QVERIFY(::link("Save.dat", "backup.dat") == 0);
+            entries = QStringList{"Save.dat", "backup.dat"};
+        }
         const int kills = qEnvironmentVariableIsSet("KUGRA_KILLS") ? qEnvironmentVariableIntValue("KUGRA_KILLS") : 200;
         qint32 lastBalance = 0;
         int advanced = 0;
@@ -97,7 +106,7 @@ private slots:
             QVERIFY(child >= 0);
             if (child == 0)
                 saveForever(lastBalance + 1);
-            ::usleep(useconds_t(QRandomGenerator::global()->bounded(2000)));
+            ::usleep(useconds_t(QRandomGenerator::global()->bounded(5000)));
             ::kill(child, SIGKILL);
             int status = 0;
             QCOMPARE(::waitpid(child, &status, 0), child);
@@ -118,7 +127,9 @@ private slots:
 
             leftovers += int(replacementsIn().size());
             save(lastBalance);
-            QCOMPARE(entriesOf(), QStringList{saveFileName()});
+            QCOMPARE(entriesOf(), entries);
+            if (inPlace)
+                QCOMPARE(linkStatus("backup.dat").st_ino, linkStatus("Save.dat").st_ino);
         }
         qInfo("%s: %d kills; %d of them after further saves; %d replacements left behind, all removed by the next save",
               QTest::currentDataTag(), kills, advanced, leftovers);
