@@ -284,13 +284,30 @@ void putNewStateInMemory()
     Form1->StatusBar1->setSimpleText(QString());
 }
 
+int unnamedFileError = EOPNOTSUPP;
+
 int openWithoutUnnamedFiles(const char *path, int flags, mode_t mode)
 {
     if ((flags & O_TMPFILE) == O_TMPFILE) {
-        errno = EOPNOTSUPP;
+        errno = unnamedFileError;
         return -1;
     }
     return systemFileCalls().open(path, flags, mode);
+}
+
+QByteArrayList calls;
+
+int recordRename(const char *from, const char *to)
+{
+    calls << "rename";
+    return systemFileCalls().rename(from, to);
+}
+
+int recordFsync(int fd)
+{
+    struct stat status;
+    calls << (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) ? "fsync of a directory" : "fsync");
+    return systemFileCalls().fsync(fd);
 }
 
 int linkWithoutProc(int, const char *, int, const char *, int)
@@ -310,12 +327,17 @@ private slots:
     void saveWithoutUnnamedFiles_data()
     {
         QTest::addColumn<bool>("withoutProc");
-        QTest::newRow("file system without unnamed files") << false;
-        QTest::newRow("no /proc to name them by") << true;
+        QTest::addColumn<int>("error");
+        QTest::newRow("file system without unnamed files") << false << EOPNOTSUPP;
+        QTest::newRow("unnamed files refused with EINVAL") << false << EINVAL;
+        QTest::newRow("unnamed files refused with EISDIR") << false << EISDIR;
+        QTest::newRow("no /proc to name them by") << true << 0;
     }
     void saveWithoutUnnamedFiles()
     {
         QFETCH(bool, withoutProc);
+        QFETCH(int, error);
+        unnamedFileError = withoutProc ? EOPNOTSUPP : error;
         const TemporaryWorkingDirectory directory;
         writeBytes(saveFileName(), OldFile);
         ::chmod(QFile::encodeName(saveFileName()).constData(), 0640);
@@ -331,6 +353,23 @@ private slots:
         QCOMPARE(readBytes(saveFileName()), NewFile);
         QCOMPARE(entriesOf(), QStringList{saveFileName()});
         QCOMPARE(QFile::permissions(saveFileName()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+    }
+
+    // A rename lasts only once its folder is synced: the save syncs the folder after it.
+    void folderIsSyncedAfterTheRename()
+    {
+        const TemporaryWorkingDirectory directory;
+        writeBytes(saveFileName(), OldFile);
+        const InjectedCalls seam;
+        ProgramRun run;
+        putNewStateInMemory();
+        calls.clear();
+        fileCalls().rename = recordRename;
+        fileCalls().fsync = recordFsync;
+        QVERIFY(run.save());
+        const qsizetype renamed = calls.indexOf("rename");
+        QVERIFY(renamed >= 0);
+        QVERIFY2(calls.indexOf("fsync of a directory", renamed) > renamed, calls.join(' ').constData());
     }
 
     void everyCallFails_data()
