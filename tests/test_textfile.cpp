@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/codepage1252.h"
 #include "platform/exceptions.h"
+#include "platform/filecalls.h"
 #include "platform/fileoperations.h"
 #include "platform/textfile.h"
 #include "fileprobes.h"
@@ -11,11 +12,13 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
 
 #include <iconv.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -78,6 +81,17 @@ private:
     rlimit m_previous;
     void (*m_previousHandler)(int);
 };
+
+// Swaps "Save.dat" for a link to another file just before the in-place save opens it.
+int openAfterSwappingInALink(const char *path, int flags, mode_t mode)
+{
+    if ((flags & O_ACCMODE) != O_RDONLY && std::strcmp(path, "Save.dat") == 0) {
+        ::unlink("Save.dat");
+        if (::symlink("victim.txt", "Save.dat") != 0)
+            return -1;
+    }
+    return systemFileCalls().open(path, flags, mode);
+}
 
 } // namespace
 
@@ -362,6 +376,28 @@ private slots:
         QCOMPARE(after.st_ino, before.st_ino);
         QCOMPARE(permissionsOf(saveName), mode_t(0640));
         QCOMPARE(directoryEntries().size(), 2);
+    }
+
+    // The in-place save writes only the regular file it checked, never what a link put in
+    // its place leads to (a link to /proc/self/comm once renamed the game's process).
+    void inPlaceFollowsNoLinkPutInItsPlace()
+    {
+        const TemporaryWorkingDirectory directory;
+        writeBytes(saveName, oldContent);
+        writeBytes(QStringLiteral("victim.txt"), "keep");
+        QVERIFY(::link("Save.dat", "backup.dat") == 0);
+        fileCalls().open = openAfterSwappingInALink;
+        TextFile file;
+        file.assignFile(saveName);
+        const int code = inOutErrorCode([&] {
+            file.rewrite();
+            writeLines(file, {"7"});
+            file.closeFile();
+        });
+        fileCalls() = systemFileCalls();
+        QVERIFY(code != 0);
+        QCOMPARE(readBytes(QStringLiteral("victim.txt")), QByteArray("keep"));
+        QCOMPARE(readBytes(QStringLiteral("backup.dat")), oldContent);
     }
 
     // A short write in place is undone; where the old content cannot be read to undo it,
