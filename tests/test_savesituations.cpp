@@ -368,6 +368,12 @@ private slots:
                 QVERIFY(!run.reset());
                 QCOMPARE(run.errors(), QStringList{loadBox});
                 QCOMPARE(Form1->Balance, -120);
+                // No save of this run can go through, so closing says why once more and
+                // still ends the game instead of never letting it close.
+                run.clearDialogs();
+                TCloseAction action = caHide;
+                QVERIFY(Application->guard([&] { Form1->FormClose(Form1, action); }));
+                QCOMPARE(run.errors(), QStringList{loadBox});
             }
         }
         if (lockedFolder >= 0)
