@@ -49,6 +49,7 @@ enum class Situation {
     ReadFailsWithEIO,
     TwoHardLinks,
     OtherUsersFileSavedByRoot,
+    GroupsSharedFile,
     ShortWriteInPlace,
     LinkFromSecondFolder,
     UnrelatedFolderLock,
@@ -179,6 +180,8 @@ private slots:
         QTest::newRow("two hard links") << Situation::TwoHardLinks << false << "" << -110 << "" << "backup.dat";
         QTest::newRow("another user's writable file saved by root") << Situation::OtherUsersFileSavedByRoot << true
                                                                     << "" << -110 << "" << "Save.dat";
+        QTest::newRow("another user's file the player's group may write") << Situation::GroupsSharedFile << true
+                                                                         << "" << -110 << "" << "Save.dat";
         QTest::newRow("short write in place, then a load") << Situation::ShortWriteInPlace << true
                                                             << "" << -110 << "E/A-Fehler 112." << "Save.dat";
         QTest::newRow("link from a second folder, a copy in each") << Situation::LinkFromSecondFolder << false
@@ -300,6 +303,11 @@ private slots:
             ::chmod("Save.dat", 0600);
             giveToNobody("Save.dat");
             break;
+        case Situation::GroupsSharedFile:
+            writeBytes("Save.dat", before = ExampleFile);
+            QVERIFY(::chown("Save.dat", 0, NobodyId) == 0);
+            ::chmod("Save.dat", 0664);
+            break;
         case Situation::ShortWriteInPlace:
             writeBytes("Save.dat", before = ExampleFile);
             ::chmod("Save.dat", 0644);
@@ -332,6 +340,8 @@ private slots:
             giveToNobody("Save.dat");
         const struct stat saveDatBefore = linkStatus("Save.dat");
         const uid_t dataOwnerBefore = dataFile.isEmpty() ? 0 : linkStatus(dataFile).st_uid;
+        const gid_t dataGroupBefore = dataFile.isEmpty() ? 0 : linkStatus(dataFile).st_gid;
+        const mode_t dataModeBefore = dataFile.isEmpty() ? 0 : linkStatus(dataFile).st_mode & 07777;
 
         {
             std::unique_ptr<ActingAsNobody> nobody;
@@ -387,8 +397,11 @@ private slots:
         QCOMPARE(saveDatAfter.st_mode & S_IFMT, saveDatBefore.st_mode & S_IFMT);
         if (!dataFile.isEmpty()) {
             QCOMPARE(readBytes(dataFile), saveBox.isEmpty() ? SavedFile : before);
-            if (before.size())
+            if (before.size()) {
                 QCOMPARE(linkStatus(dataFile).st_uid, dataOwnerBefore);
+                QCOMPARE(linkStatus(dataFile).st_gid, dataGroupBefore);
+                QCOMPARE(linkStatus(dataFile).st_mode & 07777, dataModeBefore);
+            }
         }
         for (const QString &folder : {QStringLiteral("."), QStringLiteral("synced"), QStringLiteral("locked"), QStringLiteral("Y")})
             QCOMPARE(replacementsIn(folder), QStringList{});
