@@ -138,6 +138,20 @@ private slots:
         QCOMPARE(FileLock(QStringLiteral("Y/Other.dat")).state(), FileLock::State::Held);
     }
 
+    // ln Y/Save.dat X/Save.dat: the same file under a second name in another folder.
+    void hardLinkFromAnotherFolderIsTheSameFile()
+    {
+        const PrivateRuntimeFolder runtime;
+        const TemporaryWorkingDirectory directory;
+        QDir().mkdir(QStringLiteral("Y"));
+        QDir().mkdir(QStringLiteral("X"));
+        writeBytes(QStringLiteral("Y/Save.dat"), "1000\r\n");
+        QVERIFY(::link("Y/Save.dat", "X/Save.dat") == 0);
+        const FileLock inY(QStringLiteral("Y/Save.dat"));
+        QCOMPARE(inY.state(), FileLock::State::Held);
+        QCOMPARE(FileLock(QStringLiteral("X/Save.dat")).state(), FileLock::State::HeldByAnotherCopy);
+    }
+
     // flock -x . sleep 60 &: another program's lock on the folder is none of the game's business.
     void unrelatedLockOnTheFolderDoesNotStopTheGame()
     {

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -45,17 +46,50 @@ std::optional<QByteArray> lockFolder()
     return privateFolder("/tmp", "kugra-" + QByteArray::number(::geteuid()));
 }
 
-std::optional<FileIdentity> identityOf(const QString &name)
+struct LockedNames {
+    FileIdentity identity;
+    // A file of several hard links is saved in place, so its inode stays; set then.
+    std::optional<QByteArray> inodeKey;
+};
+
+std::optional<LockedNames> namesOf(const QString &name)
 {
     try {
         const ResolvedFile file = resolveLinks(nativePath(name));
         struct stat folder;
         if (::stat(directoryOf(file.path).constData(), &folder) != 0)
             return std::nullopt;
-        return FileIdentity{folder.st_dev, folder.st_ino, baseNameOf(file.path)};
+        LockedNames names{FileIdentity{folder.st_dev, folder.st_ino, baseNameOf(file.path)}, std::nullopt};
+        if (file.exists && file.status.st_nlink > 1)
+            names.inodeKey = "inode-" + QByteArray::number(quint64(file.status.st_dev), 16) + '-'
+                + QByteArray::number(quint64(file.status.st_ino), 16);
+        return names;
     } catch (const EInOutError &) {
         return std::nullopt;   // the load will say what is wrong with the name
     }
+}
+
+enum class Outcome { Locked, Busy, Failed };
+
+// Locks folder/key.lock, keeping the descriptor in fd.
+Outcome lockFile(const QByteArray &folder, const QByteArray &key, int &fd)
+{
+    const QByteArray path = folder + '/' + key + ".lock";
+    do
+        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return Outcome::Failed;
+    int result;
+    do
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return Outcome::Locked;
+    const Outcome outcome = errno == EWOULDBLOCK ? Outcome::Busy : Outcome::Failed;
+    ::close(fd);
+    fd = -1;
+    return outcome;
 }
 
 } // namespace
@@ -68,35 +102,32 @@ QByteArray FileIdentity::key() const
 
 FileLock::FileLock(const QString &name)
 {
-    const std::optional<FileIdentity> identity = identityOf(name);
-    if (!identity)
+    const std::optional<LockedNames> names = namesOf(name);
+    if (!names)
         return;
-    m_identity = *identity;
+    m_identity = names->identity;
     const std::optional<QByteArray> folder = lockFolder();
     if (!folder)
         return;
-    const QByteArray path = *folder + '/' + m_identity.key() + ".lock";
-    int fd;
-    do
-        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return;
-    int result;
-    do
-        result = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (result != 0 && errno == EINTR);
-    if (result == 0) {
-        m_fd = fd;
+    Outcome outcome = lockFile(*folder, m_identity.key(), m_fd);
+    // Another name of the same file (a hard link in another folder) is the same game.
+    if (outcome == Outcome::Locked && names->inodeKey)
+        outcome = lockFile(*folder, *names->inodeKey, m_inodeFd);
+    if (outcome == Outcome::Locked) {
         m_state = State::Held;
         return;
     }
-    m_state = errno == EWOULDBLOCK ? State::HeldByAnotherCopy : State::Unavailable;
-    ::close(fd);
+    m_state = outcome == Outcome::Busy ? State::HeldByAnotherCopy : State::Unavailable;
+    for (int *fd : {&m_fd, &m_inodeFd}) {
+        if (*fd >= 0)
+            ::close(std::exchange(*fd, -1));
+    }
 }
 
 FileLock::~FileLock()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    for (const int fd : {m_fd, m_inodeFd}) {
+        if (fd >= 0)
+            ::close(fd);
+    }
 }

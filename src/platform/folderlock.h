@@ -25,6 +25,8 @@ struct FileIdentity {
 // no other program's lock on the file or its folder gets in the way, and only another
 // holder of this kind of lock, another copy of the game, holds it. The system drops it
 // with the process however that ends; the small lock file stays for the next start.
+// A file of several hard links, which the save writes in place, is locked under its
+// inode too, so that its names in other folders are the same game.
 class FileLock {
 public:
     enum class State {
@@ -44,6 +46,7 @@ public:
 
 private:
     int m_fd = -1;
+    int m_inodeFd = -1;   // held as well for a file of several hard links
     State m_state = State::Unavailable;
     FileIdentity m_identity;
 };
