@@ -25,8 +25,8 @@ int main(int argc, char *argv[])
     showGameIcon();
     TApplication::initialize();
     Application->Title = QStringLiteral("Kugra: 6 aus 49");
-    const FolderLock saveFolderLock(saveFolder());
-    if (!claimSaveFolder(saveFolderLock))
+    const FileLock saveFileLock(lockedSaveFile());
+    if (!claimSaveFile(saveFileLock))
         return 1;
     Application->createForm(Form1);
     Application->createForm(Form2);

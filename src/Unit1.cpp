@@ -11,6 +11,7 @@
 #include "platform/application.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
+#include "platform/exceptions.h"
 #include "platform/fileoperations.h"
 #include "platform/focusring.h"
 #include "platform/random.h"
@@ -116,9 +117,23 @@ void TForm1::loadGame()
 {
     Balance = StartingBalance;
     Statistics = GameStatistics();
-    if (!fileExists(saveFileName()))
-        return;
-    readSaveFile(SaveFile, Balance, Statistics);
+    unreadSaveFileError = nullptr;
+    try {
+        if (!fileExists(saveFileName()))
+            return;
+        readSaveFile(SaveFile, Balance, Statistics);
+    } catch (const EInOutError &) {
+        // A file that could not be read may hold the player's whole game; bad content
+        // (a conversion error) was read and may be saved over as before.
+        unreadSaveFileError = std::current_exception();
+        throw;
+    }
+}
+
+void TForm1::refuseUnreadSaveFile() const
+{
+    if (unreadSaveFileError)
+        std::rethrow_exception(unreadSaveFileError);
 }
 
 void TForm1::buildGameFields()
@@ -170,13 +185,19 @@ void TForm1::ShowNotice(const QString &text)
 
 void TForm1::Button5Click(TObject *)
 {
+    refuseUnreadSaveFile();
     writeSaveFile(SaveFile, Balance, Statistics);
     StatusBar1->setSimpleText(SavedMessage);
 }
 
 void TForm1::FormClose(TObject *, TCloseAction &)
 {
-    Button5->triggerClick();
+    // No save of this run can go through after a load that could not read the file:
+    // the player is told so again, and the game still ends instead of never closing.
+    if (unreadSaveFileError)
+        Application->guard([this] { Button5->triggerClick(); });
+    else
+        Button5->triggerClick();
     if (Form2)
         Form2->close();
 }

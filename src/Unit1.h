@@ -16,6 +16,8 @@
 #include "platform/textfile.h"
 #include "ui_Unit1.h"
 
+#include <exception>
+
 // The main window. It holds the whole game state and every handler that
 // plays the game; the statistics window reaches it through Form1.
 class TForm1 : public TForm, private Ui::TForm1 {
@@ -76,6 +78,9 @@ public:
 
     // Writes Balance into the balance display.
     void showBalance();
+    // Raises the load's error again when the load could not read "Save.dat": until a
+    // later load succeeds, no save and no reset may replace or erase what is there.
+    void refuseUnreadSaveFile() const;
 
     // Game state. Public because the statistics window works on it directly.
     TipSets Tips;
@@ -88,6 +93,7 @@ public:
     qint32 Balance = 0;
 
 private:
+    std::exception_ptr unreadSaveFileError;
     void loadGame();
     void buildGameFields();
     void ShowNotice(const QString &text);

@@ -47,6 +47,7 @@ void TForm2::Button1Click(TObject *)
 {
     if (!confirmYesNo(ResetCaption, ResetQuestion))
         return;
+    Form1->refuseUnreadSaveFile();
     eraseFile(saveFileName());
     Form1->Balance = StartingBalance;
     Form1->Statistics = GameStatistics();

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "singlecopy.h"
 
+#include "game/savefile.h"
 #include "platform/dialogs.h"
 #include "platform/folderlock.h"
 
@@ -9,19 +10,24 @@
 
 namespace {
 const QString AlreadyRunning = QStringLiteral(
-    "Das Spiel läuft in diesem Ordner bereits.\r"
+    "Das Spiel läuft mit diesem „Save.dat“ bereits.\r"
     "Ein zweites Spiel würde Konto und Statistik des ersten überschreiben und wird deshalb beendet.");
 } // namespace
 
-bool claimSaveFolder(const FolderLock &lock)
+bool anotherCopyHoldsTheLock(const FileLock &lock)
 {
-    if (lock.state() != FolderLock::State::HeldElsewhere)
+    return lock.state() == FileLock::State::HeldByAnotherCopy;
+}
+
+bool claimSaveFile(const FileLock &lock)
+{
+    if (!anotherCopyHoldsTheLock(lock))
         return true;
     showMessageBox(AlreadyRunning);
     return false;
 }
 
-QString saveFolder()
+QString lockedSaveFile()
 {
-    return QStringLiteral(".");
+    return saveFileName();
 }

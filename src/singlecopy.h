@@ -4,13 +4,18 @@
 
 #include <QString>
 
-class FolderLock;
+class FileLock;
 
-// Two copies of the game in one folder would each save their own state over the other's.
-// Returns false, after telling the player, when another copy holds the lock on the folder
-// of "Save.dat"; the caller then ends before anything touches the file. Without any lock
-// to be had (a folder that cannot be opened) the game runs as it always did.
-bool claimSaveFolder(const FolderLock &lock);
+// Two copies of the game on one "Save.dat" would each save their own state over the
+// other's, whichever folders or links they reach the file through.
 
-// The working directory, where "Save.dat" lives.
-QString saveFolder();
+// Whether another copy of the game holds the lock on the file: a lock of the game's own,
+// which no other program takes.
+bool anotherCopyHoldsTheLock(const FileLock &lock);
+// Returns false, after telling the player, when another copy holds the lock; the caller
+// then ends before anything touches the file. Without any lock to be had (no private
+// folder for it) the game runs as it always did.
+bool claimSaveFile(const FileLock &lock);
+
+// The file the lock guards: "Save.dat" in the working directory, behind any links.
+QString lockedSaveFile();

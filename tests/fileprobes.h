@@ -23,7 +23,7 @@ inline QStringList entriesOf(const QString &folder = QStringLiteral("."))
 // The entries of a folder that look like a save's replacement file.
 inline QStringList replacementsIn(const QString &folder = QStringLiteral("."))
 {
-    return entriesOf(folder).filter(QStringLiteral(".tmp-"));
+    return entriesOf(folder).filter(QStringLiteral(".~kugra-"));
 }
 
 // The process's open descriptors, to see that no operation leaks one.

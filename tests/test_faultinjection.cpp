@@ -146,48 +146,74 @@ int faultyRelease(Handle handle)
     return result;
 }
 
-// The only failures an operation may pass over and still report success, each with the
-// reason why nothing is lost. Any other failed call must reach the player as an error box.
+// The only failures an operation may pass over, each with the reason why nothing is
+// lost. Any other failed call must reach the player as an error box; and where one of
+// these fails, the operation must get around it and succeed, or the way around is broken.
 struct AbsorbableFailure {
-    bool (*matches)(const CallRecord &call, int error);
+    // fileThere: the operation found an old "Save.dat", which an in-place save can use.
+    bool (*matches)(const CallRecord &call, int error, bool fileThere);
     const char *why;
 };
 
 bool isReplacementName(const QByteArray &path)
 {
-    return path.startsWith(QFile::encodeName(saveFileName()) + ".tmp-");
+    return path.startsWith(QFile::encodeName(saveFileName()) + ".~kugra-");
+}
+
+bool isUnnamedOpen(const CallRecord &call)
+{
+    return call.is("open") && (call.flags & O_TMPFILE) == O_TMPFILE;
+}
+
+bool refusedByFolder(int error)
+{
+    return error == EACCES || error == EPERM;
 }
 
 const AbsorbableFailure absorbableFailures[]{
-    {[](const CallRecord &call, int error) {
-         return call.is("open") && (call.flags & O_TMPFILE) == O_TMPFILE && error == EACCES;
+    {[](const CallRecord &call, int error, bool) {
+         return isUnnamedOpen(call) && (error == EINVAL || error == EOPNOTSUPP || error == EISDIR);
+     },
+     "the file system makes no unnamed files: a named replacement takes its place"},
+    {[](const CallRecord &call, int error, bool fileThere) {
+         return fileThere && isUnnamedOpen(call) && refusedByFolder(error);
      },
      "the folder refuses an unnamed replacement; the file itself is writable (checked before), "
      "so the nine lines are written into it in place, synced, and every step of that is reported"},
-    {[](const CallRecord &call, int error) {
-         return call.is("open") && (call.flags & O_CREAT) && isReplacementName(call.path) && error == EACCES;
+    {[](const CallRecord &call, int error, bool fileThere) {
+         return fileThere && call.is("open") && (call.flags & O_CREAT) && isReplacementName(call.path) && refusedByFolder(error);
      },
      "the folder refuses a named replacement: written in place, as above"},
-    {[](const CallRecord &call, int error) { return call.is("rename") && error == EACCES; },
+    {[](const CallRecord &call, int error, bool fileThere) { return fileThere && call.is("rename") && refusedByFolder(error); },
      "the folder refuses the rename over the file: the replacement is dropped and the "
      "content written in place, as above"},
-    {[](const CallRecord &call, int error) {
-         return call.is("open") && (call.flags & O_TMPFILE) != O_TMPFILE && (call.flags & O_DIRECTORY)
-             && error == EACCES;
+    {[](const CallRecord &call, int error, bool fileThere) {
+         return fileThere && (call.is("fchown") || call.is("fchmod")) && (error == EPERM || error == EINVAL);
+     },
+     "the replacement cannot take the file's owner, group or mode: written in place, which keeps them"},
+    {[](const CallRecord &call, int error, bool) {
+         return call.is("open") && (call.flags & O_ACCMODE) == O_RDWR && !isReplacementName(call.path) && error == EACCES;
+     },
+     "the file in place may be written but not read: opened for writing only, and a short write "
+     "then marks the file as ended instead of restoring it"},
+    {[](const CallRecord &call, int error, bool) {
+         return call.is("open") && !isUnnamedOpen(call) && (call.flags & O_DIRECTORY) && refusedByFolder(error);
      },
      "a folder the player may not read cannot be opened to sync the rename, by this program or "
      "any other; the new content is in place, and failing would leave a game that cannot close"},
-    {[](const CallRecord &call, int) { return call.is("close") && !call.writes(); },
+    {[](const CallRecord &call, int error, bool) { return call.is("fsync") && call.onDirectory && error == EINVAL; },
+     "the file system cannot sync a folder at all; the renamed file itself was synced"},
+    {[](const CallRecord &call, int, bool) { return call.is("close") && !call.writes(); },
      "nothing was written through the descriptor, and what was read or synced through it "
      "was checked before, so its close cannot lose anything"},
-    {[](const CallRecord &call, int) { return call.is("opendir") || call.is("readdir") || call.is("closedir"); },
+    {[](const CallRecord &call, int, bool) { return call.is("opendir") || call.is("readdir") || call.is("closedir"); },
      "removing the stale replacements of killed runs is a courtesy that the save does not need"},
 };
 
-const char *absorbedBecause(const CallRecord &call, int error)
+const char *absorbedBecause(const CallRecord &call, int error, bool fileThere)
 {
     for (const AbsorbableFailure &failure : absorbableFailures) {
-        if (failure.matches(call, error))
+        if (failure.matches(call, error, fileThere))
             return failure.why;
     }
     return nullptr;
@@ -205,12 +231,15 @@ public:
         KUGRA_FAULTY(open);
         KUGRA_FAULTY(read);
         KUGRA_FAULTY(write);
+        KUGRA_FAULTY(pread);
+        KUGRA_FAULTY(pwrite);
         KUGRA_FAULTY(stat);
         KUGRA_FAULTY(lstat);
         KUGRA_FAULTY(fstat);
         KUGRA_FAULTY(readlink);
         KUGRA_FAULTY(access);
         KUGRA_FAULTY(fchmod);
+        KUGRA_FAULTY(fchown);
         KUGRA_FAULTY(ftruncate);
         KUGRA_FAULTY(fsync);
         KUGRA_NAMED(close), calls.close = faultyRelease<int, &FileCalls::close>;
@@ -255,13 +284,30 @@ void putNewStateInMemory()
     Form1->StatusBar1->setSimpleText(QString());
 }
 
+int unnamedFileError = EOPNOTSUPP;
+
 int openWithoutUnnamedFiles(const char *path, int flags, mode_t mode)
 {
     if ((flags & O_TMPFILE) == O_TMPFILE) {
-        errno = EOPNOTSUPP;
+        errno = unnamedFileError;
         return -1;
     }
     return systemFileCalls().open(path, flags, mode);
+}
+
+QByteArrayList calls;
+
+int recordRename(const char *from, const char *to)
+{
+    calls << "rename";
+    return systemFileCalls().rename(from, to);
+}
+
+int recordFsync(int fd)
+{
+    struct stat status;
+    calls << (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) ? "fsync of a directory" : "fsync");
+    return systemFileCalls().fsync(fd);
 }
 
 int linkWithoutProc(int, const char *, int, const char *, int)
@@ -281,12 +327,17 @@ private slots:
     void saveWithoutUnnamedFiles_data()
     {
         QTest::addColumn<bool>("withoutProc");
-        QTest::newRow("file system without unnamed files") << false;
-        QTest::newRow("no /proc to name them by") << true;
+        QTest::addColumn<int>("error");
+        QTest::newRow("file system without unnamed files") << false << EOPNOTSUPP;
+        QTest::newRow("unnamed files refused with EINVAL") << false << EINVAL;
+        QTest::newRow("unnamed files refused with EISDIR") << false << EISDIR;
+        QTest::newRow("no /proc to name them by") << true << 0;
     }
     void saveWithoutUnnamedFiles()
     {
         QFETCH(bool, withoutProc);
+        QFETCH(int, error);
+        unnamedFileError = withoutProc ? EOPNOTSUPP : error;
         const TemporaryWorkingDirectory directory;
         writeBytes(saveFileName(), OldFile);
         ::chmod(QFile::encodeName(saveFileName()).constData(), 0640);
@@ -304,10 +355,28 @@ private slots:
         QCOMPARE(QFile::permissions(saveFileName()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
     }
 
+    // A rename lasts only once its folder is synced: the save syncs the folder after it.
+    void folderIsSyncedAfterTheRename()
+    {
+        const TemporaryWorkingDirectory directory;
+        writeBytes(saveFileName(), OldFile);
+        const InjectedCalls seam;
+        ProgramRun run;
+        putNewStateInMemory();
+        calls.clear();
+        fileCalls().rename = recordRename;
+        fileCalls().fsync = recordFsync;
+        QVERIFY(run.save());
+        const qsizetype renamed = calls.indexOf("rename");
+        QVERIFY(renamed >= 0);
+        QVERIFY2(calls.indexOf("fsync of a directory", renamed) > renamed, calls.join(' ').constData());
+    }
+
     void everyCallFails_data()
     {
         QTest::addColumn<Operation>("operation");
         QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("expectedBox");
         const std::pair<const char *, Operation> operations[]{
             {"save over a file", Operation::SaveOverFile},
             {"save over a file with a named replacement", Operation::SaveWithoutUnnamedFiles},
@@ -316,23 +385,31 @@ private slots:
             {"load", Operation::Load},
             {"erase", Operation::Erase},
         };
-        const std::pair<const char *, int> errors[]{
-            {"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EACCES", EACCES}, {"EINTR", EINTR}, {"EFBIG", EFBIG},
+        // The box each error must give, written out: the table's codes, not the mapping's own.
+        const struct {
+            const char *name;
+            int error;
+            const char *box;
+        } errors[]{
+            {"ENOSPC", ENOSPC, "E/A-Fehler 112."}, {"EDQUOT", EDQUOT, "E/A-Fehler 112."},
+            {"EFBIG", EFBIG, "E/A-Fehler 112."},   {"EIO", EIO, "E/A-Fehler 1117."},
+            {"EACCES", EACCES, "Dateizugriff verweigert."}, {"EPERM", EPERM, "Dateizugriff verweigert."},
+            {"EINVAL", EINVAL, "Ungültiger Dateiname."}, {"EINTR", EINTR, ""},
         };
         for (const auto &[operationName, operation] : operations) {
-            for (const auto &[errorName, error] : errors)
-                QTest::addRow("%s, %s", operationName, errorName) << operation << error;
+            for (const auto &error : errors)
+                QTest::addRow("%s, %s", operationName, error.name) << operation << error.error << QString::fromUtf8(error.box);
         }
     }
     void everyCallFails()
     {
         QFETCH(Operation, operation);
         QFETCH(int, error);
+        QFETCH(QString, expectedBox);
         if (operation == Operation::SaveInPlace && !ActingAsNobody::possible())
             QSKIP("a read-only folder needs a user the folder refuses, which only root can act as");
 
         const TemporaryWorkingDirectory directory;
-        const QString expectedBox = errorBoxText(EInOutError::fromErrno(error).message());
         const bool oldFileThere = operation != Operation::FirstSave;
         const QStringList entriesBefore = oldFileThere ? QStringList{saveFileName()} : QStringList{};
         auto prepare = [&] {
@@ -409,11 +486,13 @@ private slots:
             if (error == EINTR)
                 QVERIFY2(succeeded, context + ": " + boxes.join(u'|').toUtf8());
             else if (succeeded)
-                QVERIFY2(absorbedBecause(failedCall, error), context + ": the failure was passed over as a success");
+                QVERIFY2(absorbedBecause(failedCall, error, oldFileThere), context + ": the failure was passed over as a success");
+            else
+                QVERIFY2(!absorbedBecause(failedCall, error, oldFileThere), context + ": no way around the failure");
             if (!succeeded)
                 QVERIFY2(boxes == QStringList{expectedBox}, context + ": " + boxes.join(u'|').toUtf8());
             if (qEnvironmentVariableIsSet("KUGRA_TRACE_FAULTS"))
-                qInfo("%s: %s", context.constData(), succeeded ? (error == EINTR ? "repeated" : absorbedBecause(failedCall, error)) : "reported");
+                qInfo("%s: %s", context.constData(), succeeded ? (error == EINTR ? "repeated" : absorbedBecause(failedCall, error, oldFileThere)) : "reported");
             QVERIFY2(openDescriptorCount() == descriptors, context);
 
             const QByteArray onDisk = readBytes(saveFileName());
@@ -438,6 +517,20 @@ private slots:
                 QVERIFY2(entriesOf() == (onDisk.isNull() ? QStringList{} : QStringList{saveFileName()}), context + ": " + entriesOf().join(u' ').toUtf8());
                 QVERIFY2((Form1->StatusBar1->simpleText() == Saved) == succeeded, context);
                 break;
+            }
+
+            // A load that could not read the file leaves it to no save and no reset, and
+            // says why again; only a load that succeeds lets them through.
+            if (operation == Operation::Load && !succeeded) {
+                run->clearDialogs();
+                putNewStateInMemory();
+                QVERIFY2(!run->save() && !run->reset(), context);
+                QVERIFY2(run->errors() == (QStringList{expectedBox, expectedBox}), context + ": " + run->errors().join(u'|').toUtf8());
+                QVERIFY2(readBytes(saveFileName()) == OldFile, context);
+                QVERIFY2(Form1->Balance == -120, context);
+                run.reset();
+                run = std::make_unique<ProgramRun>();
+                QVERIFY2(run->errors().isEmpty(), context);
             }
 
             // With the fault gone, the next save goes through.

@@ -61,6 +61,33 @@ class TestLongRunDraw : public QObject {
     Q_OBJECT
 private slots:
     // Every combination of picks for 3 of 7: 5 · 6 · 7 = 210, each of the 35 subsets six times.
+    // Lemire's threshold, 2⁶⁴ mod P, worked out here in 128 bits: a value whose x · P ends
+    // exactly on it is the first one kept, the one just below it is drawn again. P has the
+    // factor 2⁷, so the low halves of x · P are the multiples of 128.
+    void rejectionThresholdIsExact()
+    {
+        using Wide = unsigned __int128;
+        const quint64 product = 44ULL * 45 * 46 * 47 * 48 * 49;
+        const quint64 threshold = quint64((Wide(1) << 64) % product);
+        QCOMPARE(threshold % 128, quint64(0));
+        // The inverse of P's odd part modulo 2⁶⁴, by Newton's steps.
+        const quint64 odd = product >> 7;
+        quint64 inverse = odd;
+        for (int step = 0; step < 6; ++step)
+            inverse *= 2 - odd * inverse;
+        QCOMPARE(odd * inverse, quint64(1));
+        auto valueEndingOn = [&](quint64 low) { return (low >> 7) * inverse; };
+
+        const quint64 firstKept = valueEndingOn(threshold);
+        QCOMPARE(firstKept * product, threshold);
+        QVERIFY(SixOf49::accepts(firstKept));
+        const quint64 lastDrawnAgain = valueEndingOn(threshold - 128);
+        QCOMPARE(lastDrawnAgain * product, threshold - 128);
+        QVERIFY(!SixOf49::accepts(lastDrawnAgain));
+        QVERIFY(!SixOf49::accepts(valueEndingOn(0)));
+        QVERIFY(SixOf49::accepts(valueEndingOn(threshold + 128)));
+    }
+
     void floydStepsGiveEverySubsetEquallyOften()
     {
         using ThreeOf7 = FloydSubset<7, 3>;

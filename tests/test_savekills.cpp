@@ -76,17 +76,26 @@ private slots:
     void killedSavesLeaveOneWholeState_data()
     {
         QTest::addColumn<bool>("unnamedFiles");
-        QTest::newRow("unnamed replacements") << true;
-        QTest::newRow("named replacements") << false;
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("unnamed replacements") << true << false;
+        QTest::newRow("named replacements") << false << false;
+        // A second hard link makes every save write into the file itself.
+        QTest::newRow("in place") << true << true;
     }
     void killedSavesLeaveOneWholeState()
     {
         QFETCH(bool, unnamedFiles);
+        QFETCH(bool, inPlace);
         const TemporaryWorkingDirectory directory;
         const CallsRestored restored;
         if (!unnamedFiles)
             fileCalls().open = openWithoutUnnamedFiles;
         save(0);
+        QStringList entries{saveFileName()};
+        if (inPlace) {
+            QVERIFY(::link("Save.dat", "backup.dat") == 0);
+            entries = QStringList{"Save.dat", "backup.dat"};
+        }
         const int kills = qEnvironmentVariableIsSet("KUGRA_KILLS") ? qEnvironmentVariableIntValue("KUGRA_KILLS") : 200;
         qint32 lastBalance = 0;
         int advanced = 0;
@@ -97,7 +106,7 @@ private slots:
             QVERIFY(child >= 0);
             if (child == 0)
                 saveForever(lastBalance + 1);
-            ::usleep(useconds_t(QRandomGenerator::global()->bounded(2000)));
+            ::usleep(useconds_t(QRandomGenerator::global()->bounded(5000)));
             ::kill(child, SIGKILL);
             int status = 0;
             QCOMPARE(::waitpid(child, &status, 0), child);
@@ -118,7 +127,9 @@ private slots:
 
             leftovers += int(replacementsIn().size());
             save(lastBalance);
-            QCOMPARE(entriesOf(), QStringList{saveFileName()});
+            QCOMPARE(entriesOf(), entries);
+            if (inPlace)
+                QCOMPARE(linkStatus("backup.dat").st_ino, linkStatus("Save.dat").st_ino);
         }
         qInfo("%s: %d kills; %d of them after further saves; %d replacements left behind, all removed by the next save",
               QTest::currentDataTag(), kills, advanced, leftovers);
@@ -151,20 +162,36 @@ private slots:
         QCOMPARE(entriesOf(), QStringList{saveFileName()});
     }
 
-    // Only names of the save's own pattern, beside the file it replaces.
+    // Only what the save's own scheme makes: its name, with a marker no player types, and
+    // the player's own regular file of a save's size. Everything else stays.
     void staleReplacementsAreRemoved()
     {
         const TemporaryWorkingDirectory directory;
-        const QStringList stale{"Save.dat.tmp-AbC123", "Save.dat.tmp-zzzzzz"};
-        const QStringList others{"Other.dat.tmp-AbC123", "Save.dat.tmp-AbC12", "Save.dat.tmp-AbC1234",
-                                 "Save.dat.tmp-AbC.23", "Save.dat.bak"};
+        const QStringList stale{"Save.dat.~kugra-0123456789abcdef", "Save.dat.~kugra-ffffffffffffffff"};
+        const QStringList others{"Save.dat.tmp-backup", "Save.dat.tmp-2024ab", "Save.dat.tmp-AbC123",
+                                 "Other.dat.~kugra-0123456789abcdef", "Save.dat.~kugra-0123456789abcde",
+                                 "Save.dat.~kugra-0123456789abcdef0", "Save.dat.~kugra-0123456789ABCDEF",
+                                 "Save.dat.bak"};
         for (const QString &name : stale + others)
             writeBytes(name, "x");
+        // Of the right form, but a link, a large file, and (as root) another user's file.
+        const QStringList lookAlikes{"Save.dat.~kugra-1111111111111111", "Save.dat.~kugra-2222222222222222",
+                                     "Save.dat.~kugra-3333333333333333"};
+        writeBytes("target.txt", "keep");
+        QVERIFY(::symlink("target.txt", "Save.dat.~kugra-1111111111111111") == 0);
+        writeBytes(lookAlikes[1], QByteArray(8192, '7'));
+        writeBytes(lookAlikes[2], "x");
+        const bool asRoot = ::geteuid() == 0;
+        if (asRoot)
+            QVERIFY(::chown("Save.dat.~kugra-3333333333333333", NobodyId, NobodyId) == 0);
         save(7);
-        QStringList expected = others;
-        expected << saveFileName();
+        QStringList expected = others + lookAlikes;
+        if (!asRoot)
+            expected.removeOne(lookAlikes[2]);
+        expected << saveFileName() << "target.txt";
         expected.sort();
         QCOMPARE(entriesOf(), expected);
+        QCOMPARE(readBytes("target.txt"), QByteArray("keep"));
     }
 };
 

@@ -11,11 +11,16 @@
 #include "testsupport.h"
 
 #include "game/savefile.h"
+#include "platform/filecalls.h"
+#include "platform/folderlock.h"
 
 #include <QTest>
 
+#include <csignal>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +43,17 @@ enum class Situation {
     NulBytes,
     EndOfFileMark,
     EuroByte,
+    PlantedLink,
+    PlantedLinkUnprotected,
+    WriteOnlyFile,
+    ReadFailsWithEIO,
+    TwoHardLinks,
+    OtherUsersFileSavedByRoot,
+    GroupsSharedFile,
+    ShortWriteInPlace,
+    LinkFromSecondFolder,
+    UnrelatedFolderLock,
+    PlayersTmpBackup,
 };
 
 const Counters ExampleCounters{3, 12, 5, 1, 0, 0, 0, 0};
@@ -58,6 +74,49 @@ long peakResidentKilobytes()
     return usage.ru_maxrss;
 }
 
+// A third user: neither the player (nobody) nor root, who owns the sticky folder.
+constexpr uid_t IntruderId = 4242;
+
+int linksProtected()
+{
+    return 1;
+}
+
+int linksUnprotected()
+{
+    return 0;
+}
+
+ssize_t readFailingWithEIO(int, void *, size_t)
+{
+    errno = EIO;
+    return -1;
+}
+
+// Makes every write beyond `bytes` fail with EFBIG, as `prlimit --fsize` does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_previous {};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
 // Root's files are "another user's" for nobody; what the player owns goes to nobody.
 void giveToNobody(const char *folder)
 {
@@ -70,6 +129,10 @@ void giveToNobody(const char *folder)
 class TestSaveSituations : public QObject {
     Q_OBJECT
 private slots:
+    // As Debian has it, whatever the machine running the tests says.
+    void init() { fileCalls().protectedSymlinks = linksProtected; }
+    void cleanup() { fileCalls() = systemFileCalls(); }
+
     void loadAndSave_data()
     {
         QTest::addColumn<Situation>("situation");
@@ -105,6 +168,28 @@ private slots:
         QTest::newRow("byte 0x80 is the euro sign") << Situation::EuroByte << false
                                                     << "'1000€' ist kein gültiger Integerwert." << 1000 << ""
                                                     << "Save.dat";
+        // ln -s /home/PLAYER/notes.txt /tmp/Save.dat by a third user, with fs.protected_symlinks=1.
+        QTest::newRow("link planted by another user in a sticky folder") << Situation::PlantedLink << true
+                                                                        << Refused << 1000 << Refused << "notes.txt";
+        QTest::newRow("the same with fs.protected_symlinks=0") << Situation::PlantedLinkUnprotected << true
+                                                               << "" << -110 << "" << "notes.txt";
+        QTest::newRow("file only the player may write, nobody read") << Situation::WriteOnlyFile << true
+                                                                    << Refused << 1000 << Refused << "Save.dat";
+        QTest::newRow("read fails with EIO") << Situation::ReadFailsWithEIO << false
+                                             << "E/A-Fehler 1117." << 1000 << "E/A-Fehler 1117." << "Save.dat";
+        QTest::newRow("two hard links") << Situation::TwoHardLinks << false << "" << -110 << "" << "backup.dat";
+        QTest::newRow("another user's writable file saved by root") << Situation::OtherUsersFileSavedByRoot << true
+                                                                    << "" << -110 << "" << "Save.dat";
+        QTest::newRow("another user's file the player's group may write") << Situation::GroupsSharedFile << true
+                                                                         << "" << -110 << "" << "Save.dat";
+        QTest::newRow("short write in place, then a load") << Situation::ShortWriteInPlace << true
+                                                            << "" << -110 << "E/A-Fehler 112." << "Save.dat";
+        QTest::newRow("link from a second folder, a copy in each") << Situation::LinkFromSecondFolder << false
+                                                                   << "" << -110 << "" << "Y/Save.dat";
+        QTest::newRow("unrelated flock on the folder") << Situation::UnrelatedFolderLock << false
+                                                       << "" << -110 << "" << "Save.dat";
+        QTest::newRow("the player's Save.dat.tmp-backup") << Situation::PlayersTmpBackup << false
+                                                          << "" << -110 << "" << "Save.dat";
     }
     void loadAndSave()
     {
@@ -187,29 +272,122 @@ private slots:
         case Situation::EuroByte:
             writeBytes("Save.dat", before = "1000\x80\r\n" + ExampleFile.mid(6));
             break;
+        case Situation::PlantedLink:
+        case Situation::PlantedLinkUnprotected:
+            QVERIFY(::chown(".", 0, 0) == 0);
+            ::chmod(".", 01777);
+            writeBytes("notes.txt", before = ExampleFile);
+            giveToNobody("notes.txt");
+            QVERIFY(::symlink(path(directory.path() + "/notes.txt").constData(), "Save.dat") == 0);
+            QVERIFY(::lchown("Save.dat", IntruderId, IntruderId) == 0);
+            if (situation == Situation::PlantedLinkUnprotected)
+                fileCalls().protectedSymlinks = linksUnprotected;
+            break;
+        case Situation::WriteOnlyFile:
+            writeBytes("Save.dat", before = ExampleFile);
+            giveToNobody("Save.dat");
+            ::chmod("Save.dat", 0200);
+            break;
+        case Situation::ReadFailsWithEIO:
+            writeBytes("Save.dat", before = ExampleFile);
+            giveToNobody("Save.dat");
+            fileCalls().read = readFailingWithEIO;
+            break;
+        case Situation::TwoHardLinks:
+            writeBytes("Save.dat", before = ExampleFile);
+            giveToNobody("Save.dat");
+            QVERIFY(::link("Save.dat", "backup.dat") == 0);
+            break;
+        case Situation::OtherUsersFileSavedByRoot:
+            writeBytes("Save.dat", before = ExampleFile);
+            ::chmod("Save.dat", 0600);
+            giveToNobody("Save.dat");
+            break;
+        case Situation::GroupsSharedFile:
+            writeBytes("Save.dat", before = ExampleFile);
+            QVERIFY(::chown("Save.dat", 0, NobodyId) == 0);
+            ::chmod("Save.dat", 0664);
+            break;
+        case Situation::ShortWriteInPlace:
+            writeBytes("Save.dat", before = ExampleFile);
+            ::chmod("Save.dat", 0644);
+            giveToNobody("Save.dat");
+            ::chmod(".", 0555);
+            break;
+        case Situation::LinkFromSecondFolder:
+            QDir().mkdir("Y");
+            writeBytes("Y/Save.dat", before = ExampleFile);
+            giveToNobody("Y");
+            giveToNobody("Y/Save.dat");
+            QDir().mkdir("X");
+            giveToNobody("X");
+            QVERIFY(::symlink("../Y/Save.dat", "X/Save.dat") == 0);
+            QVERIFY(::symlink("Y/Save.dat", "Save.dat") == 0);
+            break;
+        case Situation::UnrelatedFolderLock:
+        case Situation::PlayersTmpBackup:
+            writeBytes("Save.dat", before = ExampleFile);
+            giveToNobody("Save.dat");
+            writeBytes("Save.dat.tmp-backup", "the player's own");
+            giveToNobody("Save.dat.tmp-backup");
+            break;
         }
+        // Another program's lock on the folder, held for the whole run.
+        const int lockedFolder = situation == Situation::UnrelatedFolderLock ? ::open(".", O_RDONLY | O_DIRECTORY) : -1;
+        if (lockedFolder >= 0)
+            QVERIFY(::flock(lockedFolder, LOCK_EX | LOCK_NB) == 0);
         if (situation == Situation::NulBytes || situation == Situation::EndOfFileMark || situation == Situation::EuroByte)
             giveToNobody("Save.dat");
         const struct stat saveDatBefore = linkStatus("Save.dat");
         const uid_t dataOwnerBefore = dataFile.isEmpty() ? 0 : linkStatus(dataFile).st_uid;
+        const gid_t dataGroupBefore = dataFile.isEmpty() ? 0 : linkStatus(dataFile).st_gid;
+        const mode_t dataModeBefore = dataFile.isEmpty() ? 0 : linkStatus(dataFile).st_mode & 07777;
 
         {
             std::unique_ptr<ActingAsNobody> nobody;
-            if (asNobody)
+            if (asNobody && situation != Situation::OtherUsersFileSavedByRoot)
                 nobody = std::make_unique<ActingAsNobody>();
+            std::unique_ptr<FileLock> lock;
+            if (situation == Situation::UnrelatedFolderLock || situation == Situation::LinkFromSecondFolder) {
+                lock = std::make_unique<FileLock>(saveFileName());
+                QCOMPARE(lock->state(), FileLock::State::Held);
+            }
             const long peakBefore = peakResidentKilobytes();
             ProgramRun run;
             if (situation == Situation::HugeFile)
                 QVERIFY2(peakResidentKilobytes() - peakBefore < 64 * 1024, "the load read far more than nine lines");
             QCOMPARE(run.errors(), loadBox.isEmpty() ? QStringList{} : QStringList{loadBox});
             QCOMPARE(Form1->Balance, balance);
+            fileCalls().read = systemFileCalls().read;
+            if (situation == Situation::LinkFromSecondFolder)
+                QCOMPARE(FileLock(QStringLiteral("X/Save.dat")).state(), FileLock::State::HeldByAnotherCopy);
 
             run.clearDialogs();
             Form1->Balance = -120;
             Form1->Statistics = statisticsOf(SavedCounters);
-            QCOMPARE(run.save(), saveBox.isEmpty());
+            {
+                std::unique_ptr<FileSizeLimit> limit;
+                if (situation == Situation::ShortWriteInPlace)
+                    limit = std::make_unique<FileSizeLimit>(20);
+                QCOMPARE(run.save(), saveBox.isEmpty());
+            }
             QCOMPARE(run.errors(), saveBox.isEmpty() ? QStringList{} : QStringList{saveBox});
+            // What could not be read is not erased either.
+            if (!loadBox.isEmpty() && !loadBox.contains(u'\'')) {
+                run.clearDialogs();
+                QVERIFY(!run.reset());
+                QCOMPARE(run.errors(), QStringList{loadBox});
+                QCOMPARE(Form1->Balance, -120);
+                // No save of this run can go through, so closing says why once more and
+                // still ends the game instead of never letting it close.
+                run.clearDialogs();
+                TCloseAction action = caHide;
+                QVERIFY(Application->guard([&] { Form1->FormClose(Form1, action); }));
+                QCOMPARE(run.errors(), QStringList{loadBox});
+            }
         }
+        if (lockedFolder >= 0)
+            ::close(lockedFolder);
         ::chmod(".", 0755);
         if (QFileInfo::exists("locked"))
             ::chmod("locked", 0755);
@@ -219,11 +397,29 @@ private slots:
         QCOMPARE(saveDatAfter.st_mode & S_IFMT, saveDatBefore.st_mode & S_IFMT);
         if (!dataFile.isEmpty()) {
             QCOMPARE(readBytes(dataFile), saveBox.isEmpty() ? SavedFile : before);
-            if (before.size())
+            if (before.size()) {
                 QCOMPARE(linkStatus(dataFile).st_uid, dataOwnerBefore);
+                QCOMPARE(linkStatus(dataFile).st_gid, dataGroupBefore);
+                QCOMPARE(linkStatus(dataFile).st_mode & 07777, dataModeBefore);
+            }
         }
-        for (const QString &folder : {QStringLiteral("."), QStringLiteral("synced"), QStringLiteral("locked")})
+        for (const QString &folder : {QStringLiteral("."), QStringLiteral("synced"), QStringLiteral("locked"), QStringLiteral("Y")})
             QCOMPARE(replacementsIn(folder), QStringList{});
+        if (situation == Situation::PlayersTmpBackup || situation == Situation::UnrelatedFolderLock)
+            QCOMPARE(readBytes("Save.dat.tmp-backup"), QByteArray("the player's own"));
+        if (situation == Situation::TwoHardLinks)
+            QCOMPARE(readBytes("Save.dat"), SavedFile);
+        if (situation == Situation::PlantedLink || situation == Situation::PlantedLinkUnprotected)
+            QCOMPARE(linkStatus("notes.txt").st_uid, NobodyId);
+        if (situation == Situation::OtherUsersFileSavedByRoot)
+            QCOMPARE(linkStatus("Save.dat").st_mode & 07777, mode_t(0600));
+        // The next start finds a whole state: after the short write, the old one.
+        if (situation == Situation::ShortWriteInPlace || situation == Situation::WriteOnlyFile) {
+            ::chmod("Save.dat", 0644);
+            ProgramRun next;
+            QCOMPARE(next.errors(), QStringList{});
+            QCOMPARE(Form1->Balance, -110);
+        }
     }
 
     // The reset erases what the save writes: the file behind the link, never the link

@@ -1,15 +1,24 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/codepage1252.h"
 #include "platform/exceptions.h"
+#include "platform/filecalls.h"
 #include "platform/fileoperations.h"
 #include "platform/textfile.h"
+#include "fileprobes.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
+#include <memory>
 
+#include <iconv.h>
+#include <unistd.h>
+
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -73,6 +82,17 @@ private:
     void (*m_previousHandler)(int);
 };
 
+// Swaps "Save.dat" for a link to another file just before the in-place save opens it.
+int openAfterSwappingInALink(const char *path, int flags, mode_t mode)
+{
+    if ((flags & O_ACCMODE) != O_RDONLY && std::strcmp(path, "Save.dat") == 0) {
+        ::unlink("Save.dat");
+        if (::symlink("victim.txt", "Save.dat") != 0)
+            return -1;
+    }
+    return systemFileCalls().open(path, flags, mode);
+}
+
 } // namespace
 
 class TestTextFile : public QObject {
@@ -91,6 +111,13 @@ private slots:
         QTest::newRow("no final line end") << QByteArray("1\r\n2") << QStringList{"1", "2"};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
         QTest::newRow("Ctrl-Z ends the file") << QByteArray("12\r\n3\x1a" "4\r\n5\r\n") << QStringList{"12", "3"};
+        QTest::newRow("Ctrl-Z in the skipped rest of a line")
+            << QByteArray("12345678901\x1a\r\n7\r\n") << QStringList{"1234567890"};
+        // The rest of a line runs past the 64 KiB the reader takes at a time.
+        QTest::newRow("line end beyond the first chunk")
+            << QByteArray("1") + QByteArray(70000, ' ') + "\r\n7\r\n" << QStringList{"1         ", "7"};
+        QTest::newRow("Ctrl-Z beyond the first chunk")
+            << QByteArray("1") + QByteArray(70000, ' ') + "\x1a\r\n7\r\n" << QStringList{"1         "};
         QTest::newRow("Latin-1") << QByteArray("\xe4\xf6\xfc\r\n") << QStringList{QString::fromUtf8("äöü")};
         QTest::newRow("more than nine lines")
             << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n")
@@ -243,6 +270,175 @@ private slots:
         writeLines(file, {"7"});
         file.closeFile();
         QCOMPARE(readBytes(saveName), QByteArray("7\r\n"));
+    }
+
+    // Every byte against the C library's own Windows-1252 table; the five bytes it leaves
+    // undefined stand for the C1 code points of the same number.
+    void codePageAgainstTheCLibrary()
+    {
+        iconv_t converter = ::iconv_open("UTF-16LE", "WINDOWS-1252");
+        QVERIFY(converter != iconv_t(-1));
+        for (int byte = 0; byte < 256; ++byte) {
+            char in = char(byte);
+            char16_t expected = 0;
+            char *inPointer = &in;
+            char *outPointer = reinterpret_cast<char *>(&expected);
+            size_t inLeft = 1, outLeft = sizeof expected;
+            if (::iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == size_t(-1))
+                expected = char16_t(byte);
+            const QString decoded = decodeWindows1252(&in, 1);
+            QVERIFY2(decoded == QString(QChar(expected)), qPrintable(QStringLiteral("byte %1").arg(byte)));
+            QCOMPARE(encodeWindows1252(decoded), QByteArray(1, in));
+        }
+        ::iconv_close(converter);
+        QCOMPARE(encodeWindows1252(QStringLiteral("\u20AD")), QByteArray("?"));
+    }
+
+    // A chain of links, each relative to the folder it lies in, as the kernel resolves it.
+    void linksOfSeveralHops()
+    {
+        const TemporaryWorkingDirectory directory;
+        QDir().mkpath(QStringLiteral("a/b"));
+        QDir().mkpath(QStringLiteral("c"));
+        writeBytes(QStringLiteral("c/real.dat"), oldContent);
+        writeBytes(QStringLiteral("a/real.dat"), "decoy\r\n");
+        writeBytes(QStringLiteral("real.dat"), "decoy\r\n");
+        QVERIFY(::symlink("a/b/hop1", "Save.dat") == 0);
+        QVERIFY(::symlink("../hop2", "a/b/hop1") == 0);      // a/hop2
+        QVERIFY(::symlink("../c/real.dat", "a/hop2") == 0);   // c/real.dat
+        TextFile file;
+        file.assignFile(saveName);
+        file.reset();
+        QCOMPARE(file.readLine(10), QStringLiteral("-110"));
+        file.closeFile();
+        file.rewrite();
+        writeLines(file, {"7"});
+        file.closeFile();
+        QCOMPARE(readBytes(QStringLiteral("c/real.dat")), QByteArray("7\r\n"));
+        QCOMPARE(readBytes(QStringLiteral("a/real.dat")), QByteArray("decoy\r\n"));
+        QVERIFY(QFileInfo(saveName).isSymLink());
+    }
+
+    // The kernel follows 40 links in a row and no more; so does the game.
+    void fortyLinksAndNoMore_data()
+    {
+        QTest::addColumn<int>("links");
+        QTest::addColumn<int>("code");
+        QTest::newRow("40") << 40 << 0;
+        QTest::newRow("41") << 41 << 31;
+    }
+    void fortyLinksAndNoMore()
+    {
+        QFETCH(int, links);
+        QFETCH(int, code);
+        const TemporaryWorkingDirectory directory;
+        writeBytes(QStringLiteral("end.dat"), oldContent);
+        QString next = QStringLiteral("end.dat");
+        for (int i = 1; i < links; ++i) {
+            const QString name = QStringLiteral("link%1").arg(i);
+            QVERIFY(::symlink(QFile::encodeName(next).constData(), QFile::encodeName(name).constData()) == 0);
+            next = name;
+        }
+        QVERIFY(::symlink(QFile::encodeName(next).constData(), "Save.dat") == 0);
+        struct stat status;
+        QCOMPARE(::stat("Save.dat", &status) == 0, code == 0);   // the kernel agrees
+        TextFile file;
+        file.assignFile(saveName);
+        QCOMPARE(inOutErrorCode([&] { file.reset(); file.closeFile(); }), code);
+        QCOMPARE(inOutErrorCode([&] { (void)fileExists(saveName); }), code);
+        QCOMPARE(inOutErrorCode([&] {
+            file.rewrite();
+            writeLines(file, {"7"});
+            file.closeFile();
+        }), code);
+        QCOMPARE(readBytes(QStringLiteral("end.dat")), code == 0 ? QByteArray("7\r\n") : oldContent);
+    }
+
+    // In place (a second hard link), a shorter content leaves nothing of the old behind,
+    // and the file keeps its inode, mode and links.
+    void inPlaceCutsOffTheOldRest()
+    {
+        const TemporaryWorkingDirectory directory;
+        writeBytes(saveName, oldContent + "10\r\n11\r\n");
+        ::chmod(QFile::encodeName(saveName).constData(), 0640);
+        QVERIFY(::link("Save.dat", "backup.dat") == 0);
+        struct stat before;
+        ::stat("Save.dat", &before);
+        TextFile file;
+        file.assignFile(saveName);
+        file.rewrite();
+        writeLines(file, {"7", "8"});
+        file.closeFile();
+        QCOMPARE(readBytes(saveName), QByteArray("7\r\n8\r\n"));
+        QCOMPARE(readBytes(QStringLiteral("backup.dat")), QByteArray("7\r\n8\r\n"));
+        struct stat after;
+        ::stat("Save.dat", &after);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(permissionsOf(saveName), mode_t(0640));
+        QCOMPARE(directoryEntries().size(), 2);
+    }
+
+    // The in-place save writes only the regular file it checked, never what a link put in
+    // its place leads to (a link to /proc/self/comm once renamed the game's process).
+    void inPlaceFollowsNoLinkPutInItsPlace()
+    {
+        const TemporaryWorkingDirectory directory;
+        writeBytes(saveName, oldContent);
+        writeBytes(QStringLiteral("victim.txt"), "keep");
+        QVERIFY(::link("Save.dat", "backup.dat") == 0);
+        fileCalls().open = openAfterSwappingInALink;
+        TextFile file;
+        file.assignFile(saveName);
+        const int code = inOutErrorCode([&] {
+            file.rewrite();
+            writeLines(file, {"7"});
+            file.closeFile();
+        });
+        fileCalls() = systemFileCalls();
+        QVERIFY(code != 0);
+        QCOMPARE(readBytes(QStringLiteral("victim.txt")), QByteArray("keep"));
+        QCOMPARE(readBytes(QStringLiteral("backup.dat")), oldContent);
+    }
+
+    // A short write in place is undone; where the old content cannot be read to undo it,
+    // the file is marked as ended, so that it loads as empty and is refused, never as a mix.
+    void shortWriteInPlace_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("readable: the old content") << true << oldContent;
+        QTest::newRow("write-only: marked as ended") << false << QByteArray("\x1a") + QByteArray("7777777\r\n8888888\r\n").mid(1, 7) + oldContent.mid(8);
+    }
+    void shortWriteInPlace()
+    {
+        QFETCH(bool, readable);
+        QFETCH(QByteArray, after);
+        const TemporaryWorkingDirectory directory;
+        writeBytes(saveName, oldContent);
+        QVERIFY(::link("Save.dat", "backup.dat") == 0);
+        // Root reads every file: the player is nobody then.
+        std::unique_ptr<ActingAsNobody> nobody;
+        if (!readable) {
+            ::chmod(QFile::encodeName(saveName).constData(), 0200);
+            if (ActingAsNobody::possible()) {
+                QVERIFY(::chown(".", NobodyId, NobodyId) == 0 && ::chown("Save.dat", NobodyId, NobodyId) == 0);
+                nobody = std::make_unique<ActingAsNobody>();
+            }
+        }
+        TextFile file;
+        file.assignFile(saveName);
+        {
+            const FileSizeLimit limit(8);
+            QCOMPARE(inOutErrorCode([&] {
+                file.rewrite();
+                writeLines(file, {"7777777", "8888888", "9999999"});
+                file.closeFile();
+            }), 112);
+        }
+        nobody.reset();
+        ::chmod(QFile::encodeName(saveName).constData(), 0600);
+        QCOMPARE(readBytes(saveName), after);
+        QVERIFY(!file.isOpen());
     }
 
     void existenceOfFilesOnly()

@@ -14,6 +14,8 @@ struct FileCalls {
     int (*open)(const char *path, int flags, mode_t mode);
     ssize_t (*read)(int fd, void *buffer, size_t size);
     ssize_t (*write)(int fd, const void *buffer, size_t size);
+    ssize_t (*pread)(int fd, void *buffer, size_t size, off_t offset);
+    ssize_t (*pwrite)(int fd, const void *buffer, size_t size, off_t offset);
     int (*stat)(const char *path, struct stat *status);
     int (*lstat)(const char *path, struct stat *status);
     int (*fstat)(int fd, struct stat *status);
@@ -21,6 +23,7 @@ struct FileCalls {
     // Whether the effective user, not the real one, may access the file.
     int (*access)(const char *path, int mode);
     int (*fchmod)(int fd, mode_t mode);
+    int (*fchown)(int fd, uid_t owner, gid_t group);
     int (*ftruncate)(int fd, off_t length);
     int (*fsync)(int fd);
     // Releases the descriptor whatever it returns, as Linux does.
@@ -31,6 +34,8 @@ struct FileCalls {
     DIR *(*opendir)(const char *path);
     struct dirent *(*readdir)(DIR *directory);
     int (*closedir)(DIR *directory);
+    // The kernel's fs.protected_symlinks setting: 0 lets every link be followed.
+    int (*protectedSymlinks)();
 };
 
 // The table in use.

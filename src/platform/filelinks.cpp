@@ -13,6 +13,24 @@ namespace {
 
 constexpr int maxLinkHops = 40;   // as the kernel allows before ELOOP
 
+// The kernel's rule for fs.protected_symlinks: in a sticky folder that everyone may
+// write to (/tmp), a link is followed only by its owner or when the folder's owner made
+// it. Anyone may plant a link there, so following it would let another user aim the
+// player's save, or its erase, at any file the player may write.
+bool plantedByAnotherUser(const QByteArray &linkPath, const struct stat &link)
+{
+    if (sys().protectedSymlinks() == 0)
+        return false;
+    struct stat folder;
+    const QByteArray folderPath = directoryOf(linkPath);
+    if (retrying([&] { return sys().stat(folderPath.constData(), &folder); }) != 0)
+        throwErrno(errno);
+    constexpr mode_t openToAll = S_ISVTX | S_IWOTH;
+    if ((folder.st_mode & openToAll) != openToAll)
+        return false;
+    return link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
+}
+
 } // namespace
 
 ResolvedFile resolveLinks(const QByteArray &name)
@@ -29,6 +47,8 @@ ResolvedFile resolveLinks(const QByteArray &name)
             file.exists = true;
             return file;
         }
+        if (plantedByAnotherUser(file.path, file.status))
+            throwErrno(EACCES);
         char target[PATH_MAX];
         const ssize_t length = retrying([&] { return sys().readlink(file.path.constData(), target, sizeof target); });
         if (length < 0)

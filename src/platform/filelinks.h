@@ -14,5 +14,7 @@ struct ResolvedFile {
     struct stat status {};
 };
 
+// Follows links only as the kernel would let the effective user follow them: a link
+// planted by another user in a sticky world-writable folder is refused as access denied.
 // Raises EInOutError when a step cannot be looked at or the links go round in a loop.
 ResolvedFile resolveLinks(const QByteArray &name);

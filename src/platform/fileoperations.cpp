@@ -14,14 +14,10 @@
 
 bool fileExists(const QString &name)
 {
-    const QByteArray path = nativePath(name);
-    struct stat status;
-    if (retrying([&] { return sys().stat(path.constData(), &status); }) != 0) {
-        if (errno == ENOENT)
-            return false;
-        throwErrno(errno);
-    }
-    return !S_ISDIR(status.st_mode);
+    // Through the game's own resolver, so that a link the load would refuse is refused here
+    // too, and not taken for a missing file.
+    const ResolvedFile file = resolveLinks(nativePath(name));
+    return file.exists && !S_ISDIR(file.status.st_mode);
 }
 
 void eraseFile(const QString &name)

@@ -10,6 +10,7 @@
 #include "posixcalls.h"
 #include "replacementfiles.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -49,18 +50,20 @@ void TextFile::assignFile(const QString &name)
 void TextFile::reset()
 {
     closeQuietly();
-    const QByteArray path = nativePath(m_name);
-    struct stat status;
-    // Looked at before opening, so that a device or a pipe is not even opened.
-    if (retrying([&] { return sys().stat(path.constData(), &status); }) != 0)
-        throwErrno(errno);
-    requireRegular(status);
-    // Non-blocking, because a pipe put there after the look would otherwise hang the open.
+    // Links are followed as the kernel would let the player follow them; the file they end
+    // at is looked at before opening, so that a device or a pipe is not even opened.
+    const ResolvedFile file = resolveLinks(nativePath(m_name));
+    if (!file.exists)
+        throwErrno(ENOENT);
+    requireRegular(file.status);
+    // Non-blocking, because a pipe put there after the look would otherwise hang the open;
+    // not following a link put there after the look either.
     const int fd = retrying([&] {
-        return sys().open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+        return sys().open(file.path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0);
     });
     if (fd < 0)
         throwErrno(errno);
+    struct stat status;
     int error = 0;
     if (retrying([&] { return sys().fstat(fd, &status); }) != 0)
         error = errno;
@@ -167,8 +170,15 @@ void TextFile::rewrite()
 
     m_targetPath = target.path;
     m_replacingFile = target.exists;
-    m_targetPermissions = target.status.st_mode & 07777;
+    m_target = target.status;
     m_content.clear();
+    m_mode = Mode::Writing;
+
+    // A replacement would be a new inode: the file's other names would keep the old content.
+    if (m_replacingFile && target.status.st_nlink > 1) {
+        m_replacement = Replacement::InPlace;
+        return;
+    }
 
     const QByteArray directory = directoryOf(target.path);
     int fd = retrying([&] { return sys().open(directory.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); });
@@ -185,13 +195,19 @@ void TextFile::rewrite()
         // The old program wrote into the file itself; where the folder allows nothing
         // else, doing the same keeps the game able to save and so to close.
         m_replacement = Replacement::InPlace;
-        m_mode = Mode::Writing;
         return;
     }
     m_fd = fd;
-    m_mode = Mode::Writing;
-    if (m_replacingFile && retrying([&] { return sys().fchmod(fd, m_targetPermissions & 0777); }) != 0)
-        failWriting(errno);
+    if (!m_replacingFile)
+        return;
+    if (const int error = adoptOwnerAndMode(fd); error != 0) {
+        if (!ownerCannotBeKept(error))
+            failWriting(error);
+        // Another user's file that the player may write: only the file itself keeps its
+        // owner and group, so the content goes into it in place.
+        dropReplacement();
+        m_replacement = Replacement::InPlace;
+    }
 }
 
 void TextFile::writeLine(const QString &text)
@@ -234,8 +250,7 @@ void TextFile::closeFile()
             failWriting(error);
         // A sticky folder lets us create the replacement but not rename it over another
         // user's file; that file is writable, or the checks in rewrite() had refused it.
-        retrying([&] { return sys().unlink(m_temporaryPath.constData()); });
-        m_temporaryPath.clear();
+        dropReplacement();
         writeInPlace();
         return;
     }
@@ -267,6 +282,18 @@ int TextFile::createNamedReplacement()
     }
 }
 
+// The replacement takes the file's owner, group and mode before it takes its place.
+// Returns 0 or the errno of the failed call. The owner comes first, because a change of
+// owner clears the set-id bits.
+int TextFile::adoptOwnerAndMode(int fd)
+{
+    if (retrying([&] { return sys().fchown(fd, m_target.st_uid, m_target.st_gid); }) != 0)
+        return errno;
+    if (retrying([&] { return sys().fchmod(fd, m_target.st_mode & 07777); }) != 0)
+        return errno;
+    return 0;
+}
+
 // Gives the unnamed replacement a name beside the file, just before the rename, so that
 // a crash earlier leaves nothing behind.
 void TextFile::nameUnnamedReplacement()
@@ -288,8 +315,11 @@ void TextFile::nameUnnamedReplacement()
                 failWriting(errno);
             if (const int error = writeAll(m_fd, m_content.constData(), m_content.size()); error != 0)
                 failWriting(error);
-            if (m_replacingFile && retrying([&] { return sys().fchmod(m_fd, m_targetPermissions & 0777); }) != 0)
-                failWriting(errno);
+            // The unnamed one took the owner already, so this one can as well.
+            if (m_replacingFile) {
+                if (const int error = adoptOwnerAndMode(m_fd); error != 0)
+                    failWriting(error);
+            }
             if (retrying([&] { return sys().fsync(m_fd); }) != 0)
                 failWriting(errno);
             return;
@@ -302,23 +332,115 @@ void TextFile::nameUnnamedReplacement()
     }
 }
 
-// One write of the whole content, then the rest of the old content cut off and synced.
+// The file itself, overwritten: for a folder that refuses a replacement, another user's
+// file, or a file with several names. One write of the whole new content at the start of
+// the file, then the rest of a longer old content cut off, then a sync.
+//
+// Why a kill at any moment leaves a file that loads as the old or the new state:
+// - before the write, the file is untouched;
+// - the write puts a hundred bytes or so into the file's first page in one call; the
+//   kernel copies a page in one piece and acts on a fatal signal only between pages, so
+//   a kill leaves all of the new bytes or none of them;
+// - between the write and the cut, the nine new lines are followed by the tail of a
+//   longer old content, which the reader never reaches: it loads as the new state;
+// - after the cut, only the new content is there.
+// A short write is no kill: the disk is full or the file-size limit is reached, and the
+// call that follows fails. Then the bytes already overwritten are written back from the
+// old content read before (they fitted once, so they fit again), the file is cut back
+// to its old length, and the save reports the error. Where the old content could not be
+// read (the player may write the file but not read it) or the restoring write fails, the
+// first byte becomes code 26, which the reader takes as the end of the file: the next
+// load then refuses the file instead of loading a mix.
 void TextFile::writeInPlace()
 {
-    m_fd = retrying([&] { return sys().open(m_targetPath.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0); });
+    bool readable = true;
+    m_fd = retrying([&] {
+        return sys().open(m_targetPath.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0);
+    });
+    if (m_fd < 0 && errno == EACCES) {
+        readable = false;
+        m_fd = retrying([&] {
+            return sys().open(m_targetPath.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0);
+        });
+    }
     if (m_fd < 0)
         failWriting(errno);
-    if (const int error = writeAll(m_fd, m_content.constData(), m_content.size()); error != 0)
+    // Only the regular file that rewrite() checked: nothing put in its place since.
+    struct stat status;
+    if (retrying([&] { return sys().fstat(m_fd, &status); }) != 0)
+        failWriting(errno);
+    if (!S_ISREG(status.st_mode) || status.st_dev != m_target.st_dev || status.st_ino != m_target.st_ino)
+        failWriting(EACCES);
+
+    QByteArray old;
+    if (readable) {
+        old.resize(m_content.size());
+        qsizetype got = 0;
+        while (got < old.size()) {
+            const ssize_t part = retrying([&] {
+                return sys().pread(m_fd, old.data() + got, size_t(old.size() - got), off_t(got));
+            });
+            if (part < 0)
+                failWriting(errno);
+            if (part == 0)
+                break;
+            got += part;
+        }
+        old.truncate(got);
+    }
+
+    qsizetype written = 0;
+    int error = 0;
+    while (written < m_content.size()) {
+        const ssize_t part = retrying([&] {
+            return sys().pwrite(m_fd, m_content.constData() + written, size_t(m_content.size() - written),
+                                off_t(written));
+        });
+        if (part <= 0) {
+            error = part < 0 ? errno : EIO;
+            break;
+        }
+        written += part;
+    }
+    if (error != 0) {
+        if (written > 0)
+            undoShortWrite(readable ? &old : nullptr, written, status.st_size);
         failWriting(error);
+    }
     if (retrying([&] { return sys().ftruncate(m_fd, off_t(m_content.size())); }) != 0)
         failWriting(errno);
     if (retrying([&] { return sys().fsync(m_fd); }) != 0)
         failWriting(errno);
-    if (const int error = closeDescriptor(std::exchange(m_fd, -1)); error != 0)
-        failWriting(error);
+    if (const int closeError = closeDescriptor(std::exchange(m_fd, -1)); closeError != 0)
+        failWriting(closeError);
     m_targetPath.clear();
     m_content.clear();
     m_mode = Mode::Closed;
+}
+
+// Puts back the first `written` bytes of the old content, or marks the file as ended
+// where that cannot be done. Its own failures are passed over: the error of the write
+// is the one to report.
+void TextFile::undoShortWrite(const QByteArray *old, qsizetype written, off_t oldSize)
+{
+    bool restored = false;
+    if (old) {
+        const qsizetype back = std::min(written, old->size());
+        qsizetype done = 0;
+        while (done < back) {
+            const ssize_t part = retrying([&] {
+                return sys().pwrite(m_fd, old->constData() + done, size_t(back - done), off_t(done));
+            });
+            if (part <= 0)
+                break;
+            done += part;
+        }
+        restored = done == back
+            && (off_t(written) <= oldSize || retrying([&] { return sys().ftruncate(m_fd, oldSize); }) == 0);
+    }
+    if (!restored)
+        retrying([&] { return sys().pwrite(m_fd, &endOfFileMark, 1, 0); });
+    retrying([&] { return sys().fsync(m_fd); });
 }
 
 void TextFile::requireMode(Mode mode) const
@@ -341,13 +463,18 @@ void TextFile::closeQuietly()
     m_mode = Mode::Closed;
 }
 
-void TextFile::discardReplacement()
+void TextFile::dropReplacement()
 {
     if (m_fd >= 0)
         sys().close(std::exchange(m_fd, -1));
     if (!m_temporaryPath.isEmpty())
         retrying([&] { return sys().unlink(m_temporaryPath.constData()); });
     m_temporaryPath.clear();
+}
+
+void TextFile::discardReplacement()
+{
+    dropReplacement();
     m_targetPath.clear();
     m_content.clear();
     m_mode = Mode::Closed;

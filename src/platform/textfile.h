@@ -5,14 +5,19 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/stat.h>
+
 // A text file of CR LF lines in the Windows-1252 code page, read as a stream and
 // written as a whole. Every failure raises EInOutError with the code of the host's error.
 // Only regular files are read or written; anything else counts as access denied.
 //
 // Writing never touches the old file until the new content is complete: it goes into a
 // replacement beside the file (behind any symbolic links), which closeFile() renames over
-// it. Where the folder lets no replacement be made or renamed but the file itself may be
-// written, closeFile() writes the content into the file in place instead.
+// it, with the file's owner, group and mode. closeFile() writes the content into the file
+// in place instead where a replacement would lose something: where the folder lets no
+// replacement be made or renamed but the file itself may be written, where the
+// replacement could not take the file's owner and group, and where the file has several
+// hard links.
 class TextFile {
 public:
     TextFile();
@@ -39,10 +44,13 @@ private:
     void skipPastCarriageReturn();
     void requireMode(Mode mode) const;
     void closeQuietly();
+    void dropReplacement();
     void discardReplacement();
     int createNamedReplacement();
+    int adoptOwnerAndMode(int fd);
     void nameUnnamedReplacement();
     void writeInPlace();
+    void undoShortWrite(const QByteArray *old, qsizetype written, off_t oldSize);
     [[noreturn]] void failWriting(int errnoValue);
 
     QString m_name;
@@ -58,5 +66,5 @@ private:
     QByteArray m_temporaryPath;
     Replacement m_replacement = Replacement::Named;
     bool m_replacingFile = false;
-    mode_t m_targetPermissions = 0;
+    struct stat m_target {};   // the file being replaced, as rewrite() found it
 };
