@@ -66,7 +66,7 @@ private slots:
     // factor 2⁷, so the low halves of x · P are the multiples of 128.
     void rejectionThresholdIsExact()
     {
-        using Wide = unsigned __int128;
+        using Wide = UInt128;
         const quint64 product = 44ULL * 45 * 46 * 47 * 48 * 49;
         const quint64 threshold = quint64((Wide(1) << 64) % product);
         QCOMPARE(threshold % 128, quint64(0));
