@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit1.h"
 #include "Unit2.h"
-#include "singlecopy.h"
 #include "platform/application.h"
-#include "platform/fileoperations.h"
-#include "platform/folderlock.h"
+#include "platform/filelock.h"
 #include "startup/commandline.h"
+#include "startup/filesizesignal.h"
 #include "startup/gameicon.h"
 #include "startup/missingdisplay.h"
+#include "startup/singlecopy.h"
 
 #include <QApplication>
 

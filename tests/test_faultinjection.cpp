@@ -14,7 +14,7 @@
 #include "testsupport.h"
 
 #include "platform/exceptions.h"
-#include "platform/filecalls.h"
+#include "platform/systemcalls.h"
 #include "game/savefile.h"
 
 #include <QSet>
@@ -246,6 +246,8 @@ public:
         KUGRA_FAULTY(linkat);
         KUGRA_FAULTY(rename);
         KUGRA_FAULTY(unlink);
+        KUGRA_FAULTY(mkdir);
+        KUGRA_FAULTY(flock);
         KUGRA_FAULTY(opendir);
         KUGRA_FAULTY(readdir);
         KUGRA_NAMED(closedir), calls.closedir = faultyRelease<DIR *, &FileCalls::closedir>;

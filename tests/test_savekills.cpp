@@ -10,9 +10,10 @@
 
 #include "game/savefile.h"
 #include "platform/exceptions.h"
-#include "platform/filecalls.h"
+#include "platform/systemcalls.h"
 #include "platform/fileoperations.h"
 #include "platform/textfile.h"
+#include "startup/filesizesignal.h"
 
 #include <QRandomGenerator>
 #include <QSet>

@@ -11,8 +11,8 @@
 #include "testsupport.h"
 
 #include "game/savefile.h"
-#include "platform/filecalls.h"
-#include "platform/folderlock.h"
+#include "platform/systemcalls.h"
+#include "platform/filelock.h"
 
 #include <QTest>
 

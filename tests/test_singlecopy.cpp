@@ -7,11 +7,11 @@
 // no lock can be had the game runs as before.
 
 #include "fileprobes.h"
-#include "singlecopy.h"
+#include "startup/singlecopy.h"
 #include "testsupport.h"
 
 #include "platform/dialogs.h"
-#include "platform/folderlock.h"
+#include "platform/filelock.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/codepage1252.h"
 #include "platform/exceptions.h"
-#include "platform/filecalls.h"
+#include "platform/systemcalls.h"
 #include "platform/fileoperations.h"
 #include "platform/textfile.h"
 #include "fileprobes.h"

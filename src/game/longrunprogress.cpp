@@ -4,7 +4,8 @@
 
 #include "platform/exceptions.h"
 #include "platform/floattext.h"
-#include "platform/gaugerange.h"
+
+#include <algorithm>
 
 int gaugeProgress(qint64 play, qint32 scale)
 {
@@ -13,5 +14,6 @@ int gaugeProgress(qint64 play, qint32 scale)
         throw EZeroDivide();
     const long double percent = static_cast<long double>(play) / static_cast<long double>(scale) * percentFactor;
     // Clamped before the conversion, which would be undefined for values beyond int.
-    return int(clampedToGaugeRange(roundHalfEven(percent)));
+    return int(std::clamp(roundHalfEven(percent), static_cast<long double>(ProgressMinimum),
+                          static_cast<long double>(ProgressMaximum)));
 }

@@ -2,12 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fileoperations.h"
 
-#include "filechecks.h"
-#include "filelinks.h"
 #include "filepaths.h"
-#include "posixcalls.h"
-
-#include <csignal>
+#include "systemcalls.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,9 +27,4 @@ void eraseFile(const QString &name)
     requireWritable(file);
     if (retrying([&] { return sys().unlink(file.path.constData()); }) != 0)
         throwErrno(errno);
-}
-
-void ignoreFileSizeSignal()
-{
-    std::signal(SIGXFSZ, SIG_IGN);
 }

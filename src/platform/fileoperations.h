@@ -13,7 +13,3 @@ bool fileExists(const QString &name);
 // Removes a file, behind any symbolic links; refuses what is not a regular file and
 // what the user may not write (a file without any write permission bit, also for root).
 void eraseFile(const QString &name);
-
-// Lets a write beyond the file-size limit fail with EFBIG instead of the system ending
-// the process with SIGXFSZ.
-void ignoreFileSizeSignal();

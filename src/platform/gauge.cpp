@@ -2,14 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gauge.h"
 
-#include "gaugerange.h"
-
 #include <QPainter>
+
+#include <algorithm>
 
 TGauge::TGauge(QWidget *parent)
     : QProgressBar(parent)
 {
-    setRange(GaugeMinimum, GaugeMaximum);
+    setRange(Minimum, Maximum);
     setValue(0);
     setFormat(QStringLiteral("%p%"));
     setTextVisible(true);
@@ -18,7 +18,7 @@ TGauge::TGauge(QWidget *parent)
 
 void TGauge::setProgress(int progress)
 {
-    const int clamped = clampedToGaugeRange(progress);
+    const int clamped = std::clamp(progress, Minimum, Maximum);
     if (clamped == value())
         return;
     // QProgressBar repaints at once when its text changes, which costs a long

@@ -11,6 +11,9 @@ class TGauge : public QProgressBar {
     Q_OBJECT
     Q_PROPERTY(int Progress READ Progress WRITE setProgress)
 public:
+    static constexpr int Minimum = 0;
+    static constexpr int Maximum = 100;
+
     explicit TGauge(QWidget *parent = nullptr);
 
     int Progress() const { return value(); }

@@ -3,7 +3,7 @@
 #include "replacementfiles.h"
 
 #include "filepaths.h"
-#include "posixcalls.h"
+#include "systemcalls.h"
 
 #include <QRandomGenerator>
 

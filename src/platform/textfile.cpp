@@ -4,10 +4,8 @@
 
 #include "codepage1252.h"
 #include "exceptions.h"
-#include "filechecks.h"
-#include "filelinks.h"
 #include "filepaths.h"
-#include "posixcalls.h"
+#include "systemcalls.h"
 #include "replacementfiles.h"
 
 #include <algorithm>

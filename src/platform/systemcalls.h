@@ -2,13 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
+
+#include <cerrno>
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
-// Every system call the text files make goes through this table. The product never
-// changes it; a test swaps in wrappers to fail any single call with a chosen errno and
-// so proves that each step's failure is handled. One indirect call per system call
+// Every system call the files and the lock make goes through this table. The product
+// never changes it; a test swaps in wrappers to fail any single call with a chosen errno
+// and so proves that each step's failure is handled. One indirect call per system call
 // costs nothing next to the call itself.
 struct FileCalls {
     int (*open)(const char *path, int flags, mode_t mode);
@@ -31,6 +35,8 @@ struct FileCalls {
     int (*linkat)(int fromDirectory, const char *from, int toDirectory, const char *to, int flags);
     int (*rename)(const char *from, const char *to);
     int (*unlink)(const char *path);
+    int (*mkdir)(const char *path, mode_t mode);
+    int (*flock)(int fd, int operation);
     DIR *(*opendir)(const char *path);
     struct dirent *(*readdir)(DIR *directory);
     int (*closedir)(DIR *directory);
@@ -42,3 +48,31 @@ struct FileCalls {
 FileCalls &fileCalls();
 // The real system calls, for wrappers to forward to.
 const FileCalls &systemFileCalls();
+
+// The system calls as the files make them: through the table a test may swap, repeated
+// when a signal interrupts them, and failing with EInOutError.
+inline FileCalls &sys()
+{
+    return fileCalls();
+}
+
+// Repeats a call that a signal interrupted; every call made through here can be repeated safely.
+template<class Call>
+auto retrying(Call &&call)
+{
+    for (;;) {
+        const auto result = call();
+        if (result != -1 || errno != EINTR)
+            return result;
+    }
+}
+
+[[noreturn]] void throwErrno(int errnoValue);
+
+// Writes all of data, however short the single writes come out. Returns 0 or the errno
+// of the failed write.
+int writeAll(int fd, const char *data, qsizetype size);
+// Returns 0 or the errno of the failed close.
+int closeDescriptor(int fd);
+// Makes a rename in the directory durable.
+void syncDirectory(const QByteArray &directory);

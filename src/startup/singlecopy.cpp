@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "singlecopy.h"
+#include "startup/singlecopy.h"
 
 #include "game/savefile.h"
 #include "platform/dialogs.h"
-#include "platform/folderlock.h"
+#include "platform/filelock.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "folderlock.h"
+#include "filelock.h"
 
 #include "exceptions.h"
-#include "filelinks.h"
 #include "filepaths.h"
+#include "systemcalls.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -25,14 +25,14 @@ namespace {
 bool isPrivateFolder(const QByteArray &path)
 {
     struct stat status;
-    return ::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid()
+    return retrying([&] { return sys().lstat(path.constData(), &status); }) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid()
         && (status.st_mode & 022) == 0;
 }
 
 std::optional<QByteArray> privateFolder(const QByteArray &parent, const QByteArray &name)
 {
     const QByteArray path = parent + '/' + name;
-    ::mkdir(path.constData(), 0700);
+    retrying([&] { return sys().mkdir(path.constData(), 0700); });
     if (!isPrivateFolder(path))
         return std::nullopt;
     return path;
@@ -57,7 +57,7 @@ std::optional<LockedNames> namesOf(const QString &name)
     try {
         const ResolvedFile file = resolveLinks(nativePath(name));
         struct stat folder;
-        if (::stat(directoryOf(file.path).constData(), &folder) != 0)
+        if (retrying([&] { return sys().stat(directoryOf(file.path).constData(), &folder); }) != 0)
             return std::nullopt;
         LockedNames names{FileIdentity{folder.st_dev, folder.st_ino, baseNameOf(file.path)}, std::nullopt};
         if (file.exists && file.status.st_nlink > 1)
@@ -75,19 +75,13 @@ enum class Outcome { Locked, Busy, Failed };
 Outcome lockFile(const QByteArray &folder, const QByteArray &key, int &fd)
 {
     const QByteArray path = folder + '/' + key + ".lock";
-    do
-        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-    while (fd < 0 && errno == EINTR);
+    fd = retrying([&] { return sys().open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600); });
     if (fd < 0)
         return Outcome::Failed;
-    int result;
-    do
-        result = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (result != 0 && errno == EINTR);
-    if (result == 0)
+    if (retrying([&] { return sys().flock(fd, LOCK_EX | LOCK_NB); }) == 0)
         return Outcome::Locked;
     const Outcome outcome = errno == EWOULDBLOCK ? Outcome::Busy : Outcome::Failed;
-    ::close(fd);
+    sys().close(fd);
     fd = -1;
     return outcome;
 }
@@ -120,7 +114,7 @@ FileLock::FileLock(const QString &name)
     m_state = outcome == Outcome::Busy ? State::HeldByAnotherCopy : State::Unavailable;
     for (int *fd : {&m_fd, &m_inodeFd}) {
         if (*fd >= 0)
-            ::close(std::exchange(*fd, -1));
+            sys().close(std::exchange(*fd, -1));
     }
 }
 
@@ -128,6 +122,6 @@ FileLock::~FileLock()
 {
     for (const int fd : {m_fd, m_inodeFd}) {
         if (fd >= 0)
-            ::close(fd);
+            sys().close(fd);
     }
 }
