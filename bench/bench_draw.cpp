@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/draw.h"
-#include "platform/random.h"
+#include "platform/rtl/random.h"
 
 #include <benchmark/benchmark.h>
 

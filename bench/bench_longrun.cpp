@@ -12,10 +12,10 @@
 #include "Unit2.h"
 #include "game/longrunloop.h"
 #include "game/longrunworkers.h"
-#include "platform/application.h"
-#include "platform/dialogs.h"
-#include "platform/random.h"
-#include "platform/usablecores.h"
+#include "platform/controls/application.h"
+#include "platform/controls/dialogs.h"
+#include "platform/rtl/random.h"
+#include "platform/rtl/usablecores.h"
 
 #include <QApplication>
 #include <QDir>

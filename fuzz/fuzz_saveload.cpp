@@ -7,8 +7,8 @@
 // lines, and loading those again gives the same state.
 
 #include "game/savefile.h"
-#include "platform/exceptions.h"
-#include "platform/textfile.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/textfile.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit1.h"
 #include "Unit2.h"
-#include "platform/application.h"
-#include "platform/filelock.h"
+#include "platform/controls/application.h"
+#include "platform/rtl/filelock.h"
 #include "startup/commandline.h"
 #include "startup/filesizesignal.h"
 #include "startup/gameicon.h"

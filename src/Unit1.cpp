@@ -7,14 +7,14 @@
 #include "game/money.h"
 #include "game/moneytext.h"
 #include "game/savefile.h"
-#include "platform/accessibility.h"
-#include "platform/application.h"
-#include "platform/convert.h"
-#include "platform/dialogs.h"
-#include "platform/exceptions.h"
-#include "platform/fileoperations.h"
-#include "platform/focusring.h"
-#include "platform/random.h"
+#include "platform/controls/accessibility.h"
+#include "platform/controls/application.h"
+#include "platform/rtl/convert.h"
+#include "platform/controls/dialogs.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/fileoperations.h"
+#include "platform/controls/focusring.h"
+#include "platform/rtl/random.h"
 
 #include <exception>
 

@@ -7,9 +7,9 @@
 #include "game/money.h"
 #include "game/moneytext.h"
 #include "game/settlement.h"
-#include "platform/convert.h"
-#include "platform/dialogs.h"
-#include "platform/random.h"
+#include "platform/rtl/convert.h"
+#include "platform/controls/dialogs.h"
+#include "platform/rtl/random.h"
 
 namespace {
 const QString InterestNotice = QStringLiteral("Sie benutzen Ihren Dispositionskredit. Zinskosten: ");

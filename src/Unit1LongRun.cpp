@@ -7,9 +7,9 @@
 #include "game/longrunparallel.h"
 #include "game/money.h"
 #include "game/moneytext.h"
-#include "platform/application.h"
-#include "platform/convert.h"
-#include "platform/random.h"
+#include "platform/controls/application.h"
+#include "platform/rtl/convert.h"
+#include "platform/rtl/random.h"
 
 #include <type_traits>
 

@@ -3,7 +3,7 @@
 #include "Unit1.h"
 
 #include "Unit1Texts.h"
-#include "platform/convert.h"
+#include "platform/rtl/convert.h"
 
 namespace {
 const QString TooManyNumbers = QStringLiteral("Sie können maximal 6 Zahlen pro Spiel auswählen.");

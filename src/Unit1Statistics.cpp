@@ -4,7 +4,7 @@
 
 #include "Unit2.h"
 #include "game/statisticstext.h"
-#include "platform/application.h"
+#include "platform/controls/application.h"
 
 void TForm1::Button3Click(TObject *)
 {

@@ -6,8 +6,8 @@
 #include "windowlook.h"
 #include "game/money.h"
 #include "game/savefile.h"
-#include "platform/dialogs.h"
-#include "platform/fileoperations.h"
+#include "platform/controls/dialogs.h"
+#include "platform/rtl/fileoperations.h"
 
 TForm2 *Form2 = nullptr;
 

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/button.h"
-#include "platform/form.h"
-#include "platform/label.h"
+#include "platform/controls/button.h"
+#include "platform/controls/form.h"
+#include "platform/controls/label.h"
 #include "ui_Unit2.h"
 
 // The statistics window. It keeps no state of its own: it shows and resets

@@ -7,9 +7,9 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
-#include "platform/application.h"
-#include "platform/dialogs.h"
-#include "platform/random.h"
+#include "platform/controls/application.h"
+#include "platform/controls/dialogs.h"
+#include "platform/rtl/random.h"
 
 #include <QApplication>
 #include <QTest>

@@ -7,7 +7,7 @@
 
 #include "countersfixture.h"
 
-#include "platform/exceptions.h"
+#include "platform/rtl/exceptions.h"
 
 #include <QList>
 #include <QTest>

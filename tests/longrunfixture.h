@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/exceptions.h"
+#include "platform/rtl/exceptions.h"
 
 #include <QList>
 #include <QString>

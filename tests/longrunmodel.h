@@ -14,7 +14,7 @@
 
 #include "game/numberset.h"
 #include "game/statistics.h"
-#include "platform/exceptions.h"
+#include "platform/rtl/exceptions.h"
 
 #include <QString>
 #include <QtGlobal>

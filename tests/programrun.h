@@ -4,8 +4,8 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
-#include "platform/application.h"
-#include "platform/dialogs.h"
+#include "platform/controls/application.h"
+#include "platform/controls/dialogs.h"
 
 #include <QStringList>
 #include <vector>

@@ -8,7 +8,7 @@
 
 #include "formfixture.h"
 
-#include "platform/accessibility.h"
+#include "platform/controls/accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>

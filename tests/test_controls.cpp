@@ -9,16 +9,16 @@
 
 #include "formfixture.h"
 
-#include "platform/application.h"
-#include "platform/button.h"
-#include "platform/checkbox.h"
-#include "platform/dialogs.h"
-#include "platform/exceptions.h"
-#include "platform/gauge.h"
-#include "platform/groupbox.h"
-#include "platform/hinttracker.h"
-#include "platform/label.h"
-#include "platform/statusbar.h"
+#include "platform/controls/application.h"
+#include "platform/controls/button.h"
+#include "platform/controls/checkbox.h"
+#include "platform/controls/dialogs.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/controls/gauge.h"
+#include "platform/controls/groupbox.h"
+#include "platform/controls/hinttracker.h"
+#include "platform/controls/label.h"
+#include "platform/controls/statusbar.h"
 
 #include <QMouseEvent>
 #include <QTest>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/convert.h"
-#include "platform/exceptions.h"
+#include "platform/rtl/convert.h"
+#include "platform/rtl/exceptions.h"
 
 #include <QTest>
 

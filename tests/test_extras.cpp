@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formfixture.h"
 
-#include "platform/convert.h"
-#include "platform/hinttracker.h"
+#include "platform/rtl/convert.h"
+#include "platform/controls/hinttracker.h"
 
 #include <QClipboard>
 #include <algorithm>

@@ -13,8 +13,8 @@
 #include "programrun.h"
 #include "testsupport.h"
 
-#include "platform/exceptions.h"
-#include "platform/systemcalls.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/systemcalls.h"
 #include "game/savefile.h"
 
 #include <QSet>

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/floattext.h"
+#include "platform/rtl/floattext.h"
 
 #include <QProcess>
 #include <QTest>

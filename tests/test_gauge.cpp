@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/longrunprogress.h"
-#include "platform/exceptions.h"
+#include "platform/rtl/exceptions.h"
 
 #include <QTest>
 

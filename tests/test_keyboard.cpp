@@ -7,7 +7,7 @@
 
 #include "formfixture.h"
 
-#include "platform/focusring.h"
+#include "platform/controls/focusring.h"
 
 #include <QImage>
 #include <QTest>

@@ -4,7 +4,7 @@
 
 #include "game/longrunworkers.h"
 #include "game/money.h"
-#include "platform/convert.h"
+#include "platform/rtl/convert.h"
 
 #include <QTimer>
 #include <limits>

@@ -6,7 +6,7 @@
 // pacer names a play in every stretch between two clock reads.
 #include "longrunfixture.h"
 #include "game/longrunloop.h"
-#include "platform/random.h"
+#include "platform/rtl/random.h"
 
 #include <QTest>
 

@@ -6,7 +6,7 @@
 #include "game/draw.h"
 #include "game/floyddraw.h"
 #include "game/longrun.h"
-#include "platform/random.h"
+#include "platform/rtl/random.h"
 
 #include <QTest>
 

@@ -7,8 +7,8 @@
 #include "game/draw.h"
 #include "game/longrunprogress.h"
 #include "game/longrunloop.h"
-#include "platform/exceptions.h"
-#include "platform/random.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/random.h"
 
 #include <QTest>
 

@@ -18,7 +18,7 @@
 #include "game/longrunparallel.h"
 #include "game/longrunstreams.h"
 #include "game/longrunworkers.h"
-#include "platform/random.h"
+#include "platform/rtl/random.h"
 
 #include <QMap>
 #include <QTest>

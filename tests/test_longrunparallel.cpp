@@ -9,7 +9,7 @@
 #include "game/longrunparallel.h"
 #include "game/longrunprogress.h"
 #include "game/longrunworkers.h"
-#include "platform/exceptions.h"
+#include "platform/rtl/exceptions.h"
 
 #include <QTest>
 

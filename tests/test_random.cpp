@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/random.h"
+#include "platform/rtl/random.h"
 
 #include <QTest>
 

@@ -7,7 +7,7 @@
 #include "fileprobes.h"
 #include "formfixture.h"
 
-#include "platform/convert.h"
+#include "platform/rtl/convert.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/money.h"
 #include "game/savefile.h"
-#include "platform/exceptions.h"
-#include "platform/textfile.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/textfile.h"
 #include "testsupport.h"
 
 #include "countersfixture.h"

@@ -9,10 +9,10 @@
 #include "testsupport.h"
 
 #include "game/savefile.h"
-#include "platform/exceptions.h"
-#include "platform/systemcalls.h"
-#include "platform/fileoperations.h"
-#include "platform/textfile.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/systemcalls.h"
+#include "platform/rtl/fileoperations.h"
+#include "platform/rtl/textfile.h"
 #include "startup/filesizesignal.h"
 
 #include <QRandomGenerator>

@@ -11,8 +11,8 @@
 #include "testsupport.h"
 
 #include "game/savefile.h"
-#include "platform/systemcalls.h"
-#include "platform/filelock.h"
+#include "platform/rtl/systemcalls.h"
+#include "platform/rtl/filelock.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formfixture.h"
 
-#include "platform/convert.h"
+#include "platform/rtl/convert.h"
 
 namespace {
 

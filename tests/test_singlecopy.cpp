@@ -10,8 +10,8 @@
 #include "startup/singlecopy.h"
 #include "testsupport.h"
 
-#include "platform/dialogs.h"
-#include "platform/filelock.h"
+#include "platform/controls/dialogs.h"
+#include "platform/rtl/filelock.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 #include "interestcases.h"
 #include "playcases.h"
 
-#include "platform/convert.h"
+#include "platform/rtl/convert.h"
 
 #include <limits>
 

@@ -3,7 +3,7 @@
 #include "formfixture.h"
 #include "statisticstextcases.h"
 
-#include "platform/floattext.h"
+#include "platform/rtl/floattext.h"
 
 #include <QDir>
 #include <QFile>

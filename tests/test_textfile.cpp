@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/codepage1252.h"
-#include "platform/exceptions.h"
-#include "platform/systemcalls.h"
-#include "platform/fileoperations.h"
-#include "platform/textfile.h"
+#include "platform/rtl/codepage1252.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/systemcalls.h"
+#include "platform/rtl/fileoperations.h"
+#include "platform/rtl/textfile.h"
 #include "fileprobes.h"
 #include "testsupport.h"
 

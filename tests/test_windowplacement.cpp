@@ -10,7 +10,7 @@
 
 #include "formfixture.h"
 
-#include "platform/placement.h"
+#include "platform/controls/placement.h"
 
 #include <QLabel>
 #include <QMessageBox>

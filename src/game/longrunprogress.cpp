@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/longrunprogress.h"
 
-#include "platform/exceptions.h"
-#include "platform/floattext.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/floattext.h"
 
 #include <algorithm>
 

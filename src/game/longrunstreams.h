@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/random.h"
+#include "platform/rtl/random.h"
 
 #include <QtGlobal>
 

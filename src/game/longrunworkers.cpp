@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/longrunworkers.h"
 
-#include "platform/threadpriority.h"
-#include "platform/usablecores.h"
+#include "platform/rtl/threadpriority.h"
+#include "platform/rtl/usablecores.h"
 
 #include <algorithm>
 #include <system_error>

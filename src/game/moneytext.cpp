@@ -3,7 +3,7 @@
 #include "game/moneytext.h"
 
 #include "game/money.h"
-#include "platform/convert.h"
+#include "platform/rtl/convert.h"
 
 QString euroText(qint32 amount)
 {

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/percentage.h"
 
-#include "platform/floattext.h"
+#include "platform/rtl/floattext.h"
 
 namespace {
 

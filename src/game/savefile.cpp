@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/savefile.h"
 
-#include "platform/convert.h"
-#include "platform/exceptions.h"
-#include "platform/textfile.h"
+#include "platform/rtl/convert.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/textfile.h"
 
 #include <limits>
 

@@ -4,7 +4,7 @@
 
 #include "game/moneytext.h"
 #include "game/percentage.h"
-#include "platform/convert.h"
+#include "platform/rtl/convert.h"
 
 QString statisticsText(qint32 balance, const GameStatistics &statistics)
 {

@@ -3,8 +3,8 @@
 #include "startup/singlecopy.h"
 
 #include "game/savefile.h"
-#include "platform/dialogs.h"
-#include "platform/filelock.h"
+#include "platform/controls/dialogs.h"
+#include "platform/rtl/filelock.h"
 
 #include <QString>
 

@@ -1,0 +1,85 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/controls/notifyevent.h"
+
+#include <QObject>
+#include <QString>
+#include <exception>
+#include <memory>
+#include <vector>
+
+class TForm;
+class HintTracker;
+
+// The application object: the title, the forms it owns, the message loop and
+// pump, and the error box for every exception that leaves a handler.
+class TApplication : public QObject {
+    Q_OBJECT
+public:
+    // Needs the QApplication to exist already.
+    static void initialize();
+    ~TApplication() override;
+
+    QString Title;
+    TForm *mainForm = nullptr;
+
+    // The reference is set before the form is built and its OnCreate runs,
+    // so handlers may use it during creation. The first form created becomes the main form.
+    template<class Form>
+    void createForm(Form *&reference)
+    {
+        auto *form = new Form;
+        reference = form;
+        adoptForm(form);
+    }
+
+    // Shows the main form and handles messages until terminate() has been called
+    // and control is back in this loop.
+    void run();
+    // Handles all pending messages, then returns.
+    void processMessages();
+    void terminate() { m_terminated = true; }
+    bool terminated() const { return m_terminated; }
+
+    // Runs a handler; an exception leaving it is shown in the error box and
+    // goes no further. Returns whether the handler finished normally.
+    template<class Handler>
+    bool guard(Handler &&handler) noexcept
+    {
+        try {
+            handler();
+            return true;
+        } catch (const std::exception &error) {
+            showException(error);
+        } catch (...) {
+            showException(std::runtime_error("unknown error"));
+        }
+        return false;
+    }
+    bool dispatch(const TNotifyEvent &event, TObject *sender) noexcept
+    {
+        return !event || guard([&] { event(sender); });
+    }
+
+    void showException(const std::exception &error) noexcept;
+
+    HintTracker &hints() { return *m_hints; }
+
+    // Destroys the forms (the program's end, or a test's teardown) and forgets the main form.
+    void destroyForms();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TApplication();
+    void adoptForm(TForm *form);
+
+    std::vector<TForm *> m_forms;
+    std::unique_ptr<HintTracker> m_hints;
+    bool m_terminated = false;
+};
+
+extern TApplication *Application;

@@ -1,0 +1,33 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/controls/notifyevent.h"
+
+#include <QCheckBox>
+
+// A check box that fires OnClick whenever its state really changes, by the
+// user or by code, before the change returns; setting the state it already
+// has fires nothing. Tag carries a number of the owner's choosing.
+//
+// A change from code (setChecked) runs OnClick as a plain call, so an
+// exception from the handler reaches the code that set the state, as it does
+// for TButton::triggerClick(). A user's click goes through the application's error box.
+class TCheckBox : public QCheckBox {
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ Tag WRITE setTag)
+public:
+    explicit TCheckBox(QWidget *parent = nullptr);
+
+    TNotifyEvent OnClick;
+
+    bool Checked() const { return isChecked(); }
+    void setChecked(bool checked);
+
+    int Tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+private:
+    int m_tag = 0;
+    bool m_settingFromCode = false;
+};

@@ -1,0 +1,92 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/controls/form.h"
+
+#include "platform/controls/application.h"
+#include "platform/controls/button.h"
+#include "platform/controls/label.h"
+#include "platform/controls/placement.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QWindow>
+
+TForm::TForm(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+QObject *TForm::findComponent(const QString &name) const
+{
+    return m_components.value(lookupKey(name));
+}
+
+void TForm::registerComponent(QObject *component)
+{
+    if (!component->objectName().isEmpty())
+        m_components.insert(lookupKey(component->objectName()), component);
+}
+
+void TForm::registerDesignComponents()
+{
+    for (QObject *child : findChildren<QObject *>())
+        registerComponent(child);
+}
+
+void TForm::restoreDesignLineBreaks()
+{
+    for (TLabel *label : findChildren<TLabel *>()) {
+        QString caption = label->Caption();
+        if (caption.contains(QLatin1Char('\n')) && !caption.contains(QLatin1Char('\r')))
+            label->setCaption(caption.replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+    }
+}
+
+void TForm::closeEvent(QCloseEvent *event)
+{
+    // Qt never hides or ends anything on its own here: a failed OnClose
+    // abandons the close, and the main form's close ends the program only once
+    // the handler running now (perhaps a long game) has returned to the loop.
+    event->ignore();
+    TCloseAction action = caHide;
+    const bool closed = Application->guard([&] {
+        if (OnClose)
+            OnClose(this, action);
+    });
+    if (!closed)
+        return;
+    if (Application->mainForm == this)
+        Application->terminate();
+    else
+        hide();
+}
+
+void TForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        for (TButton *button : findChildren<TButton *>()) {
+            if (button->Cancel() && button->isVisible() && button->isEnabled()) {
+                Application->guard([&] { button->triggerClick(); });
+                return;
+            }
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TForm::showEvent(QShowEvent *event)
+{
+    // The window exists on the screen by now but is not mapped yet, so what
+    // is set here holds from its first appearance.
+    if (TForm *main = Application ? Application->mainForm : nullptr; main && main != this) {
+        // The other windows belong to the main window: the window manager keeps
+        // them above it and treats them as its dialogs.
+        if (windowHandle() && main->windowHandle())
+            windowHandle()->setTransientParent(main->windowHandle());
+    }
+    if (!m_shownBefore) {
+        m_shownBefore = true;
+        centreOnScreen(this);
+    }
+    QWidget::showEvent(event);
+}

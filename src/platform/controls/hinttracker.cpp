@@ -1,0 +1,52 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/controls/hinttracker.h"
+
+#include "platform/controls/statusbar.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+void HintTracker::setTarget(TStatusBar *statusBar)
+{
+    m_target = statusBar;
+}
+
+void HintTracker::reset()
+{
+    m_target = nullptr;
+    m_hint.clear();
+}
+
+void HintTracker::mouseMoved(QObject *receiver, QEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(receiver);
+    if (!widget || QApplication::activeModalWidget())
+        return;
+    // The receiver may be a grabbing widget or a disabled one's parent; ask the
+    // window what is really under the pointer. Disabled controls show their hints too.
+    QWidget *window = widget->window();
+    const QPoint inWindow = widget->mapTo(window, static_cast<QMouseEvent *>(event)->position().toPoint());
+    QWidget *under = window->childAt(inWindow);
+    pointerOver(under ? under : window);
+}
+
+void HintTracker::pointerOver(QWidget *control)
+{
+    const QString hint = hintFor(control);
+    if (hint == m_hint)
+        return;
+    m_hint = hint;
+    if (m_target)
+        m_target->setSimpleText(hint);
+}
+
+QString HintTracker::hintFor(const QWidget *control)
+{
+    for (const QWidget *w = control; w; w = w->parentWidget()) {
+        if (!w->statusTip().isEmpty())
+            return w->statusTip();
+    }
+    return QString();
+}

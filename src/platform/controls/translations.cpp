@@ -1,0 +1,17 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/controls/translations.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+bool loadQtGermanTranslation()
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}

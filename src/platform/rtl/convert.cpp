@@ -1,0 +1,54 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/rtl/convert.h"
+
+#include "platform/rtl/exceptions.h"
+
+#include <limits>
+
+std::optional<qint64> tryStrToInt64(QStringView text)
+{
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size && text[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < size && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (i == size)
+        return std::nullopt;
+
+    constexpr quint64 limit = std::numeric_limits<qint64>::max();
+    quint64 magnitude = 0;
+    for (; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const unsigned digit = c - u'0';
+        if (magnitude > (limit - digit) / 10)
+            return std::nullopt;
+        magnitude = magnitude * 10 + digit;
+    }
+    const auto value = qint64(magnitude);
+    return negative ? -value : value;
+}
+
+int strToInt(const QString &text)
+{
+    const std::optional<qint64> value = tryStrToInt64(text);
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
+        throw EConvertError::notAnInteger(text);
+    return int(*value);
+}
+
+QString intToStr(qint64 value)
+{
+    return QString::number(value);
+}
+
+QString uintToStr(quint64 value)
+{
+    return QString::number(value);
+}

@@ -1,0 +1,101 @@
+// SPDX-FileCopyrightText: 2026 Kugra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/rtl/filepaths.h"
+
+#include "platform/rtl/systemcalls.h"
+
+#include <QFile>
+
+#include <climits>
+
+#include <unistd.h>
+
+QByteArray nativePath(const QString &name)
+{
+    return QFile::encodeName(name);
+}
+
+QByteArray directoryOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+QByteArray baseNameOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+namespace {
+
+constexpr int maxLinkHops = 40;   // as the kernel allows before ELOOP
+
+// The kernel's rule for fs.protected_symlinks: in a sticky folder that everyone may
+// write to (/tmp), a link is followed only by its owner or when the folder's owner made
+// it. Anyone may plant a link there, so following it would let another user aim the
+// player's save, or its erase, at any file the player may write.
+bool plantedByAnotherUser(const QByteArray &linkPath, const struct stat &link)
+{
+    if (sys().protectedSymlinks() == 0)
+        return false;
+    struct stat folder;
+    const QByteArray folderPath = directoryOf(linkPath);
+    if (retrying([&] { return sys().stat(folderPath.constData(), &folder); }) != 0)
+        throwErrno(errno);
+    constexpr mode_t openToAll = S_ISVTX | S_IWOTH;
+    if ((folder.st_mode & openToAll) != openToAll)
+        return false;
+    return link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
+}
+
+} // namespace
+
+ResolvedFile resolveLinks(const QByteArray &name)
+{
+    ResolvedFile file;
+    file.path = name;
+    for (int hop = 0; hop <= maxLinkHops; ++hop) {
+        if (retrying([&] { return sys().lstat(file.path.constData(), &file.status); }) != 0) {
+            if (errno != ENOENT)
+                throwErrno(errno);
+            return file;
+        }
+        if (!S_ISLNK(file.status.st_mode)) {
+            file.exists = true;
+            return file;
+        }
+        if (plantedByAnotherUser(file.path, file.status))
+            throwErrno(EACCES);
+        char target[PATH_MAX];
+        const ssize_t length = retrying([&] { return sys().readlink(file.path.constData(), target, sizeof target); });
+        if (length < 0)
+            throwErrno(errno);
+        if (length == ssize_t(sizeof target))
+            throwErrno(ENAMETOOLONG);
+        QByteArray next(target, length);
+        if (!next.startsWith('/') && file.path.contains('/'))
+            next = directoryOf(file.path) + '/' + next;
+        file.path = next;
+    }
+    throwErrno(ELOOP);
+}
+
+void requireRegular(const struct stat &status)
+{
+    if (S_ISDIR(status.st_mode))
+        throwErrno(EISDIR);
+    if (!S_ISREG(status.st_mode))
+        throwErrno(EACCES);
+}
+
+void requireWritable(const ResolvedFile &file)
+{
+    if ((file.status.st_mode & 0222) == 0)
+        throwErrno(EACCES);
+    if (retrying([&] { return sys().access(file.path.constData(), W_OK); }) != 0)
+        throwErrno(errno);
+}
