@@ -9,19 +9,44 @@
 #include "startup/commandline.h"
 #include "startup/gameicon.h"
 #include "startup/missingdisplay.h"
+#include "startup/restart.h"
+#include "startup/screenfit.h"
 
 #include <QApplication>
+
+#include <clocale>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The main window's client area in design pixels, the largest of the windows.
+constexpr QSize MainWindowClient(1004, 482);
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     // Before anything writes: Qt's start-up warnings to a redirected stderr could
     // otherwise end the program under a file-size limit.
     ignoreFileSizeSignal();
+    // The C library's texts (strerror in the messages before and after Qt is up)
+    // in the player's language. Qt sets the same again when it starts.
+    std::setlocale(LC_ALL, "");
     if (const std::optional<int> exitCode = handleCommandLine(argc, argv))
         return *exitCode;
+    // Qt takes its own options out of argv; a new start needs them all.
+    const std::vector<std::string> arguments(argv, argv + argc);
     MissingDisplayMessage missingDisplay;
-    QApplication qtApplication(argc, argv);
+    auto qtApplication = std::make_unique<QApplication>(argc, argv);
     missingDisplay.release();
+    if (lowerScaleToFitScreens(MainWindowClient)) {
+        qtApplication.reset();
+        startAgain(arguments);
+        // Could not start again: go on at the factor the screen asks for.
+        qtApplication = std::make_unique<QApplication>(argc, argv);
+    }
     showGameIcon();
     TApplication::initialize();
     Application->Title = QStringLiteral("Kugra: 6 aus 49");
