@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "platform/fileoperations.h"
 #include "platform/folderlock.h"
+#include "startup/activation.h"
 #include "startup/commandline.h"
 #include "startup/gameicon.h"
 #include "startup/missingdisplay.h"
@@ -41,7 +42,13 @@ int main(int argc, char *argv[])
     MissingDisplayMessage missingDisplay;
     auto qtApplication = std::make_unique<QApplication>(argc, argv);
     missingDisplay.release();
-    if (lowerScaleToFitScreens(MainWindowClient)) {
+    const FolderLock saveFolderLock(saveFolder());
+    const QString channel = activationChannel(saveFolder());
+    const bool anotherCopyRuns = saveFolderLock.state() == FolderLock::State::HeldElsewhere;
+    if (anotherCopyRuns && askRunningCopyToComeForward(channel))
+        return 0;
+    // The lock is opened close-on-exec: the new start takes it again.
+    if (!anotherCopyRuns && lowerScaleToFitScreens(MainWindowClient)) {
         qtApplication.reset();
         startAgain(arguments);
         // Could not start again: go on at the factor the screen asks for.
@@ -50,12 +57,15 @@ int main(int argc, char *argv[])
     showGameIcon();
     TApplication::initialize();
     Application->Title = QStringLiteral("Kugra: 6 aus 49");
-    const FolderLock saveFolderLock(saveFolder());
     if (!claimSaveFolder(saveFolderLock))
         return 1;
     Application->createForm(Form1);
     Application->createForm(Form2);
+    std::unique_ptr<ActivationListener> activation;
+    if (saveFolderLock.state() == FolderLock::State::Held)
+        activation = std::make_unique<ActivationListener>(channel, Form1);
     Application->run();
+    activation.reset();
     Application->destroyForms();
     return 0;
 }
