@@ -84,4 +84,13 @@ mkdir -p "$scratch/locked" && touch "$scratch/locked/kugra" # a file where the f
 expect "unusable data folder" 1 err '^kugra: Der Datenordner „.*/locked/kugra“ lässt sich nicht' \
     -- XDG_DATA_HOME="$scratch/locked" "$program" --datenordner
 
+# The C library's part of a message speaks the player's language where the
+# system has it (a German glibc text, not "Not a directory").
+if locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+    expect "unusable data folder, in German" 1 err 'lässt sich nicht öffnen: Ist kein Verzeichnis$' \
+        -- LC_ALL=de_DE.UTF-8 XDG_DATA_HOME="$scratch/locked" "$program" --datenordner
+else
+    echo "commandline: the German C library texts are not checked: no de_DE.UTF-8 locale" >&2
+fi
+
 [ "$failures" -eq 0 ]
