@@ -37,6 +37,33 @@ expect "display that is not there" 1 err "$no_display" -- DISPLAY=:4711 "$progra
 expect "X11 asked for, none there" 1 err "$no_display" -- QT_QPA_PLATFORM=xcb "$program"
 expect "Wayland asked for, none there" 1 err "$no_display" -- QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=nowhere "$program"
 
+# The reason, for each window system tried, under the German heading.
+expect "no display: the reason" 1 err '^  Weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt' -- "$program"
+expect "display that is not there: the reason" 1 err '^  X11: die Anzeige „:4711“ \(DISPLAY\) ist nicht erreichbar\.$' \
+    -- DISPLAY=:4711 "$program"
+expect "neither display there: Wayland's reason" 1 err '^  Wayland: kein Wayland-Compositor unter „nowhere“' \
+    -- DISPLAY=:4711 WAYLAND_DISPLAY=nowhere XDG_RUNTIME_DIR="$scratch" "$program"
+grep -q '^  X11: die Anzeige „:4711“' "$scratch/err" || fail "neither display there: X11's reason is missing"
+
+# A Wayland session without Qt's Wayland plugin, as on a system without
+# qt6-wayland: a copy of the program whose qt.conf points to plugins without it.
+# Its stderr is no terminal, as from a menu, so the reason goes to the desktop's
+# notifications as well (a stand-in gdbus records what it was asked to send).
+mkdir -p "$scratch/bare/bin" "$scratch/bare/plugins/platforms" "$scratch/bare/fake"
+cp "$program" "$scratch/bare/bin/kugra"
+ln -s "$(dirname "$(find /usr/lib -path '*/qt6/plugins/platforms/libqxcb.so' -print -quit)")/libqxcb.so" \
+    "$scratch/bare/plugins/platforms/"
+printf '[Paths]\nPlugins=%s\n' "$scratch/bare/plugins" >"$scratch/bare/bin/qt.conf"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s"\n' "$scratch/notice" >"$scratch/bare/fake/gdbus"
+chmod +x "$scratch/bare/fake/gdbus"
+expect "Wayland without its plugin" 1 err '^  Wayland: das Qt-Plattformmodul „wayland“ fehlt; es kommt mit dem Paket „qt6-wayland“\.$' \
+    -- WAYLAND_DISPLAY=wayland-7 PATH="$scratch/bare/fake:$PATH" DBUS_SESSION_BUS_ADDRESS=unix:path=/nowhere \
+    "$scratch/bare/bin/kugra"
+grep -q '^  X11: DISPLAY ist nicht gesetzt\.$' "$scratch/err" || fail "Wayland without its plugin: X11's reason is missing"
+grep -q '^org.freedesktop.Notifications.Notify$' "$scratch/notice" 2>/dev/null \
+    && grep -q 'qt6-wayland' "$scratch/notice" \
+    || fail "Wayland without its plugin: no desktop notification naming qt6-wayland"
+
 # Under a file-size limit a write to a redirected stream fails; it must not end the
 # program by SIGXFSZ, not even before the window system is reached.
 (cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM bash -c 'ulimit -f 0; exec "$0"' "$program" \
