@@ -86,7 +86,8 @@ step "from another desktop: its desktop shown, active"
 
 # --- 2. a lock that nobody answers for ------------------------------------------------
 mkdir "$tmp/locked"
-flock "$tmp/locked" sleep 60 &
+# The holder keeps the lock on an open of the folder and answers nobody.
+(exec 9<"$tmp/locked" && flock 9 && exec sleep 60) &
 locker=$!
 sleep 0.2
 (cd "$tmp/locked" && exec env QT_QPA_PLATFORM=xcb "$program" >"$work/locked.log" 2>&1) &
