@@ -89,7 +89,10 @@ bool lowerScaleToFitScreens(QSize largestClient)
         // Qt rounds the logical size, so its product may overshoot by a pixel.
         const QSizeF logical = screen->availableGeometry().size();
         const QSize available(int(std::floor(logical.width() * ratio)), int(std::floor(logical.height() * ratio)));
-        const double target = fittingScale(largestClient, available, ratio);
+        // Never below 1, where the layout's 11- and 12-pixel fonts would shrink
+        // past reading: a screen smaller than the layout itself (800 x 600, or
+        // the offscreen platform's) keeps the window as it was designed.
+        const double target = std::max(fittingScale(largestClient, available, ratio), std::min(ratio, 1.0));
         if (target >= ratio - SameFactor)
             continue;
         if (!byName) {

@@ -33,7 +33,7 @@ QString withScreenFactor(const QString &spec, const QString &screenName, double 
 double screenFactorIn(const QString &spec, const QString &screenName);
 
 // Needs the application object. Where the largest window would not fit on
-// some screen, sets the environment so that a new start fits, and returns
+// some screen at its factor, and would at a lower one no lower than 1, sets the environment so that a new start fits, and returns
 // true: the caller then ends the application object and starts the program
 // again. Returns false where everything fits, or once it has been restarted.
 bool lowerScaleToFitScreens(QSize largestClient);

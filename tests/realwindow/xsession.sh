@@ -48,7 +48,10 @@ start_x_server() {
     export XAUTHORITY=$tmp/Xauthority
     rm -f "$XAUTHORITY" && touch "$XAUTHORITY"
     xauth -q -f "$XAUTHORITY" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
-    Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -screen 0 "${1}x24" \
+    # -noreset: a server that resets whenever its last client leaves refuses
+    # connections meanwhile, which the clients here starting one after the
+    # other would run into.
+    Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -noreset -screen 0 "${1}x24" \
         3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
     server_pid=$!
     for _ in $(seq 100); do
@@ -63,12 +66,17 @@ start_x_server() {
     fi
     export DISPLAY=:$(tr -d '\n' <"$tmp/display")
     xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
-    openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-    manager_pid=$!
     # The window manager is up once it has claimed the root window.
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
-        sleep 0.05
+    for _ in 1 2 3; do
+        openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+        manager_pid=$!
+        for _ in $(seq 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+            kill -0 "$manager_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill "$manager_pid" 2>/dev/null || true
+        sleep 0.2
     done
     fail "openbox did not start: $(cat "$tmp/openbox.log")"
 }
