@@ -90,7 +90,7 @@ step "window shown natively on Wayland"
 # --- 2. a second start ----------------------------------------------------------------
 status=0
 (run_game "$tmp/second.err" timeout 20) || status=$?
-[ "$status" -eq 0 ] || fail "the second start ended with $status, not 0"
+[ "$status" -eq 0 ] || fail "the second start ended with $status, not 0: $(grep -v "^\[" "$tmp/second.err")"
 grep -q 'xdg_toplevel' "$tmp/second.err" && fail "the second start opened a window of its own"
 step "second start: ended with 0, no window of its own"
 
