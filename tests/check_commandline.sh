@@ -14,11 +14,13 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # expect <name> <exit code> <stream> <extended regex> -- <env arguments...>
 # Runs the program under env with the given arguments, no display of any kind
-# unless the arguments set one, and checks the exit code and one stream.
+# and no session bus unless the arguments set them, and checks the exit code
+# and one stream.
 expect() {
     local name=$1 code=$2 stream=$3 pattern=$4
     shift 5
-    (cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE "$@" \
+    (cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
+        -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR "$@" \
         >"$scratch/out" 2>"$scratch/err" </dev/null)
     local actual=$?
     [ "$actual" -eq "$code" ] || fail "$name: exit code $actual, not $code"
@@ -48,21 +50,24 @@ grep -q '^  X11: die Anzeige „:4711“' "$scratch/err" || fail "neither displa
 # A Wayland session without Qt's Wayland plugin, as on a system without
 # qt6-wayland: a copy of the program whose qt.conf points to plugins without it.
 # Its stderr is no terminal, as from a menu, so the reason goes to the desktop's
-# notifications as well (a stand-in gdbus records what it was asked to send).
-mkdir -p "$scratch/bare/bin" "$scratch/bare/plugins/platforms" "$scratch/bare/fake"
+# notifications as well: a session bus of the test's own, watched by dbus-monitor.
+mkdir -p "$scratch/bare/bin" "$scratch/bare/plugins/platforms"
 cp "$program" "$scratch/bare/bin/kugra"
 ln -s "$(dirname "$(find /usr/lib -path '*/qt6/plugins/platforms/libqxcb.so' -print -quit)")/libqxcb.so" \
     "$scratch/bare/plugins/platforms/"
 printf '[Paths]\nPlugins=%s\n' "$scratch/bare/plugins" >"$scratch/bare/bin/qt.conf"
-printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s"\n' "$scratch/notice" >"$scratch/bare/fake/gdbus"
-chmod +x "$scratch/bare/fake/gdbus"
+bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$scratch/bus.pid")
+trap 'kill "$(cat "$scratch/bus.pid")" 2>/dev/null; kill "$monitor" 2>/dev/null; rm -rf "$scratch"' EXIT
+dbus-monitor --address "$bus" "type='method_call',interface='org.freedesktop.Notifications'" >"$scratch/notice" 2>&1 &
+monitor=$!
+sleep 0.3
 expect "Wayland without its plugin" 1 err '^  Wayland: das Qt-Plattformmodul „wayland“ fehlt; es kommt mit dem Paket „qt6-wayland“\.$' \
-    -- WAYLAND_DISPLAY=wayland-7 PATH="$scratch/bare/fake:$PATH" DBUS_SESSION_BUS_ADDRESS=unix:path=/nowhere \
-    "$scratch/bare/bin/kugra"
-grep -q '^  X11: DISPLAY ist nicht gesetzt\.$' "$scratch/err" || fail "Wayland without its plugin: X11's reason is missing"
-grep -q '^org.freedesktop.Notifications.Notify$' "$scratch/notice" 2>/dev/null \
+    -- WAYLAND_DISPLAY=wayland-7 DBUS_SESSION_BUS_ADDRESS="$bus" "$scratch/bare/bin/kugra"
+sleep 0.3
+grep -q 'member=Notify' "$scratch/notice" && grep -q 'Kugra: 6 aus 49 startet nicht' "$scratch/notice" \
     && grep -q 'qt6-wayland' "$scratch/notice" \
-    || fail "Wayland without its plugin: no desktop notification naming qt6-wayland"
+    || fail "Wayland without its plugin: no desktop notification naming qt6-wayland: $(cat "$scratch/notice")"
+grep -q '^  X11: DISPLAY ist nicht gesetzt\.$' "$scratch/err" || fail "Wayland without its plugin: X11's reason is missing"
 
 # Under a file-size limit a write to a redirected stream fails; it must not end the
 # program by SIGXFSZ, not even before the window system is reached.

@@ -47,9 +47,10 @@ void showDesktopNotice(const std::string &summary, const std::string &body)
         "gdbus", "call", "--session", "--timeout", "5",
         "--dest", "org.freedesktop.Notifications",
         "--object-path", "/org/freedesktop/Notifications",
-        "--method", "org.freedesktop.Notifications.Notify",
-        variantString("Kugra: 6 aus 49"), "0", variantString(KUGRA_APP_ID),
-        variantString(summary), variantString(body), "[]", "{}", "-1"};
+        "--method", "org.freedesktop.Notifications.Notify", "--",
+        // Typed literals, so the call does not depend on the server's introspection.
+        variantString("Kugra: 6 aus 49"), "uint32 0", variantString(KUGRA_APP_ID),
+        variantString(summary), variantString(body), "@as []", "@a{sv} {}", "int32 -1"};
     std::vector<char *> pointers;
     for (std::string &argument : arguments)
         pointers.push_back(argument.data());
