@@ -58,8 +58,10 @@ void showDesktopNotice(const std::string &summary, const std::string &body)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    // The notification's id that gdbus prints is of no use to anybody.
+    // The notification's id that gdbus prints is of no use to anybody, and its
+    // complaints (no notification server) would only stand beside the message.
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
     const int spawned = ::posix_spawnp(&child, "gdbus", &actions, nullptr, pointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
