@@ -37,19 +37,22 @@ int main(int argc, char *argv[])
     std::setlocale(LC_ALL, "");
     if (const std::optional<int> exitCode = handleCommandLine(argc, argv))
         return *exitCode;
-    // Qt takes its own options out of argv; a new start needs them all.
+    // Qt takes its own options out of argv, and the desktop's start tokens out of
+    // the environment; a new start needs them all.
     const std::vector<std::string> arguments(argv, argv + argc);
+    const StartTokens startTokens = StartTokens::fromEnvironment();
     MissingDisplayMessage missingDisplay;
     auto qtApplication = std::make_unique<QApplication>(argc, argv);
     missingDisplay.release();
     const FolderLock saveFolderLock(saveFolder());
     const QString channel = activationChannel(saveFolder());
     const bool anotherCopyRuns = saveFolderLock.state() == FolderLock::State::HeldElsewhere;
-    if (anotherCopyRuns && askRunningCopyToComeForward(channel))
+    if (anotherCopyRuns && askRunningCopyToComeForward(channel, startTokens))
         return 0;
     // The lock is opened close-on-exec: the new start takes it again.
     if (!anotherCopyRuns && lowerScaleToFitScreens(MainWindowClient)) {
         qtApplication.reset();
+        startTokens.restoreEnvironment();
         startAgain(arguments);
         // Could not start again: go on at the factor the screen asks for.
         qtApplication = std::make_unique<QApplication>(argc, argv);

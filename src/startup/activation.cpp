@@ -23,14 +23,6 @@ constexpr QByteArrayView Done = "ok\n";
 // between its plays, and short enough for a player waiting on a hung copy.
 constexpr int AnswerMilliseconds = 5000;
 
-// The token a desktop hands a program it starts, so that the window the start
-// leads to may take the focus: Wayland's xdg-activation, else X11's startup id.
-QByteArray startToken()
-{
-    const QByteArray wayland = qgetenv("XDG_ACTIVATION_TOKEN");
-    return wayland.isEmpty() ? qgetenv("DESKTOP_STARTUP_ID") : wayland;
-}
-
 QWidget *windowInFront(QWidget *mainWindow)
 {
     if (QWidget *modal = QApplication::activeModalWidget())
@@ -66,14 +58,29 @@ QString activationChannel(const QString &saveFolder)
     return QDir(QDir::tempPath()).filePath(QStringLiteral("kugra-%1-%2").arg(::getuid()).arg(key));
 }
 
-bool askRunningCopyToComeForward(const QString &channel)
+StartTokens StartTokens::fromEnvironment()
+{
+    return {qgetenv("XDG_ACTIVATION_TOKEN"), qgetenv("DESKTOP_STARTUP_ID")};
+}
+
+void StartTokens::restoreEnvironment() const
+{
+    if (!wayland.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", wayland);
+    if (!x11.isEmpty())
+        qputenv("DESKTOP_STARTUP_ID", x11);
+}
+
+bool askRunningCopyToComeForward(const QString &channel, const StartTokens &tokens)
 {
     QLocalSocket socket;
     socket.connectToServer(channel);
     if (!socket.waitForConnected(AnswerMilliseconds))
         return false;
     socket.write(Request.data(), Request.size());
-    socket.write(startToken() + '\n');
+    // One token goes on: the one of the window system the running copy is on
+    // is the one the desktop has handed out.
+    socket.write((tokens.wayland.isEmpty() ? tokens.x11 : tokens.wayland) + '\n');
     if (!socket.waitForBytesWritten(AnswerMilliseconds))
         return false;
     QByteArray answer;

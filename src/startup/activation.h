@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -19,10 +20,21 @@ class QWidget;
 // to the user), else in the temporary folder with the user's id in the name.
 QString activationChannel(const QString &saveFolder);
 
+// The tokens a desktop hands a program it starts, so that the window the start
+// leads to may take the focus: Wayland's xdg-activation token, X11's startup id.
+// Qt takes them out of the environment as it starts, so they are read before.
+struct StartTokens {
+    QByteArray wayland;
+    QByteArray x11;
+
+    static StartTokens fromEnvironment();
+    // Puts them back for a new start of the program.
+    void restoreEnvironment() const;
+};
+
 // Asks the copy listening on the channel to bring its window to the front,
-// handing on the desktop's activation token of this start where there is one.
-// True once that copy has answered that it did.
-bool askRunningCopyToComeForward(const QString &channel);
+// handing on this start's token. True once that copy has answered that it did.
+bool askRunningCopyToComeForward(const QString &channel, const StartTokens &tokens);
 
 // Listens on the channel for as long as it lives and brings the main window,
 // or the window in front of it (a box, the statistics window), to the front

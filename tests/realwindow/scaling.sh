@@ -11,7 +11,8 @@
 #   2. 2560 x 1440 at 1.5: fits as asked, so the factor stays;
 #   3. 1920 x 1080 with the screen's own factor 2 (QT_SCREEN_SCALE_FACTORS);
 #   4. two monitors side by side, 1366 x 768 at 1.5 and 1920 x 1080 at 1:
-#      the window opens on the first and is lowered there only.
+#      the window opens on the first and is lowered there only, and the new
+#      start keeps the desktop's startup id.
 #
 # usage: scaling.sh PROGRAM [--table]
 # With --table it prints the window at every factor from 1 to 2 on the
@@ -101,11 +102,15 @@ start_x_server 3286x1080
 xrandr --setmonitor small 1366/361x768/203+0+0 none
 xrandr --setmonitor large 1920/508x1080/286+1366+0 none
 xrandr --delmonitor screen 2>/dev/null || true
-measure QT_SCREEN_SCALE_FACTORS='small=1.5;large=1'
+measure QT_SCREEN_SCALE_FACTORS='small=1.5;large=1' DESKTOP_STARTUP_ID=kugra-test_TIME0
 step "two monitors: client $client_width x $client_height, frame $frame_width x $frame_height at $frame_x,$frame_y"
 fits 0 0 1366 768 || fits 1366 0 1920 1080 || fail "two monitors: the frame lies on neither monitor whole"
 grep -q 'large=1' <(tr '\0' '\n' <"/proc/$program_pid/environ") \
     || fail "two monitors: the factor of the monitor that fits was changed"
+# Qt takes the desktop's startup id as it starts; the new start must have it
+# again, or the desktop's launch feedback would spin on until its timeout.
+grep -qx 'DESKTOP_STARTUP_ID=kugra-test_TIME0' <(tr '\0' '\n' <"/proc/$program_pid/environ") \
+    || fail "two monitors: the new start lacks the desktop's startup id"
 click_beenden
 passed=$((passed + 1))
 
