@@ -44,7 +44,7 @@ private slots:
 
     void withScreenFactor_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("factors");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("result");
 
@@ -57,16 +57,16 @@ private slots:
 
     void withScreenFactor()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, factors);
         QFETCH(QString, screen);
         QFETCH(QString, result);
-        QCOMPARE(::withScreenFactor(spec, screen, 0.9), result);
+        QCOMPARE(::withScreenFactor(factors, screen, 0.9), result);
         QCOMPARE(::screenFactorIn(result, screen), 0.9);
     }
 
     void screenFactorIn_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("factors");
         QTest::addColumn<double>("factor");
         QTest::newRow("named") << QStringLiteral("a=1.5;screen=2") << 2.0;
         QTest::newRow("not named") << QStringLiteral("a=1.5") << 0.0;
@@ -76,9 +76,9 @@ private slots:
 
     void screenFactorIn()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, factors);
         QFETCH(double, factor);
-        QCOMPARE(::screenFactorIn(spec, QStringLiteral("screen")), factor);
+        QCOMPARE(::screenFactorIn(factors, QStringLiteral("screen")), factor);
     }
 
     void displayFailureReasons_data()

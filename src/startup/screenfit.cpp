@@ -47,21 +47,21 @@ double fittingScale(QSize client, QSize availableDevicePixels, double requested)
     return std::max(std::floor(fits * 100) / 100, 0.01);
 }
 
-QString withScreenFactor(const QString &spec, const QString &screenName, double factor)
+QString withScreenFactor(const QString &factors, const QString &screenName, double factor)
 {
     QStringList entries;
     const QString prefix = screenName + QLatin1Char('=');
-    for (const QString &entry : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    for (const QString &entry : factors.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         if (!entry.startsWith(prefix))
             entries.append(entry);
     entries.append(prefix + QString::number(factor, 'g', 12));
     return entries.join(QLatin1Char(';'));
 }
 
-double screenFactorIn(const QString &spec, const QString &screenName)
+double screenFactorIn(const QString &factors, const QString &screenName)
 {
     const QString prefix = screenName + QLatin1Char('=');
-    for (const QString &entry : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    for (const QString &entry : factors.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         if (entry.startsWith(prefix))
             return positiveNumber(entry.mid(prefix.size()), 0);
     return 0;
@@ -76,8 +76,8 @@ bool lowerScaleToFitScreens(QSize largestClient)
         return false;
     }
     const double globalFactor = positiveNumber(qEnvironmentVariable("QT_SCALE_FACTOR"), 1);
-    const QString originalSpec = qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS");
-    QString spec = originalSpec;
+    const QString originalFactors = qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS");
+    QString factors = originalFactors;
     // Wayland's own output scale comes on top of Qt's factors and is not one of
     // them; Qt's factor for such a screen is 1 unless the environment names one.
     const bool nativeScale = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
@@ -99,17 +99,17 @@ bool lowerScaleToFitScreens(QSize largestClient)
             globalRatio = std::min(globalRatio, target / ratio);
             continue;
         }
-        double own = screenFactorIn(spec, screen->name());
+        double own = screenFactorIn(factors, screen->name());
         if (own == 0)
             own = nativeScale ? 1 : ratio / globalFactor;
-        spec = withScreenFactor(spec, screen->name(), own * target / ratio);
+        factors = withScreenFactor(factors, screen->name(), own * target / ratio);
     }
-    if (globalRatio >= 1 - SameFactor && spec == originalSpec)
+    if (globalRatio >= 1 - SameFactor && factors == originalFactors)
         return false;
     if (globalRatio < 1 - SameFactor)
         qputenv("QT_SCALE_FACTOR", QByteArray::number(globalFactor * globalRatio, 'g', 12));
-    if (spec != originalSpec)
-        qputenv("QT_SCREEN_SCALE_FACTORS", spec.toUtf8());
+    if (factors != originalFactors)
+        qputenv("QT_SCREEN_SCALE_FACTORS", factors.toUtf8());
     qputenv(FittedMarker, "1");
     return true;
 }

@@ -25,12 +25,12 @@ inline constexpr QSize FrameAllowance(16, 48);
 double fittingScale(QSize client, QSize availableDevicePixels, double requested);
 
 // A QT_SCREEN_SCALE_FACTORS value that gives the named screen this factor and
-// keeps every other entry of spec as it was.
-QString withScreenFactor(const QString &spec, const QString &screenName, double factor);
+// keeps every other entry of factors as it was.
+QString withScreenFactor(const QString &factors, const QString &screenName, double factor);
 
 // The screen's own factor from a QT_SCREEN_SCALE_FACTORS value (name=factor
 // entries), or 0 when it names no factor for the screen.
-double screenFactorIn(const QString &spec, const QString &screenName);
+double screenFactorIn(const QString &factors, const QString &screenName);
 
 // Needs the application object. Where the largest window would not fit on
 // some screen at its factor, and would at a lower one no lower than 1, sets the environment so that a new start fits, and returns
