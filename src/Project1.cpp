@@ -54,7 +54,8 @@ int main(int argc, char *argv[])
         qtApplication.reset();
         startTokens.restoreEnvironment();
         startAgain(arguments);
-        // Could not start again: go on at the factor the screen asks for.
+        // Could not start again: a new application object in this process takes
+        // the lowered factors from the environment just the same.
         qtApplication = std::make_unique<QApplication>(argc, argv);
     }
     showGameIcon();
