@@ -32,8 +32,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # common Wayland desktops run XWayland, and Qt falls back to its X11 plugin
 # there when the Wayland one is missing. A session without XWayland is the
 # unusual installation that a Recommends leaves out, and there the game's
-# start-up message names the missing package.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+# start-up message names the missing package. gdbus (libglib2.0-bin) sends that
+# message to the desktop's notifications when the game was started from the menu;
+# without it the message goes only to stderr.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, libglib2.0-bin")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

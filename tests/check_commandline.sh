@@ -14,11 +14,13 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # expect <name> <exit code> <stream> <extended regex> -- <env arguments...>
 # Runs the program under env with the given arguments, no display of any kind
-# unless the arguments set one, and checks the exit code and one stream.
+# and no session bus unless the arguments set them, and checks the exit code
+# and one stream.
 expect() {
     local name=$1 code=$2 stream=$3 pattern=$4
     shift 5
-    (cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE "$@" \
+    (cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
+        -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR "$@" \
         >"$scratch/out" 2>"$scratch/err" </dev/null)
     local actual=$?
     [ "$actual" -eq "$code" ] || fail "$name: exit code $actual, not $code"
@@ -36,6 +38,36 @@ expect "display that is not there" 1 err "$no_display" -- DISPLAY=:4711 "$progra
 [ "$(wc -l <"$scratch/err")" -eq 2 ] || fail "more than the German message on stderr: $(cat "$scratch/err")"
 expect "X11 asked for, none there" 1 err "$no_display" -- QT_QPA_PLATFORM=xcb "$program"
 expect "Wayland asked for, none there" 1 err "$no_display" -- QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=nowhere "$program"
+
+# The reason, for each window system tried, under the German heading.
+expect "no display: the reason" 1 err '^  Weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt' -- "$program"
+expect "display that is not there: the reason" 1 err '^  X11: die Anzeige „:4711“ \(DISPLAY\) ist nicht erreichbar\.$' \
+    -- DISPLAY=:4711 "$program"
+expect "neither display there: Wayland's reason" 1 err '^  Wayland: kein Wayland-Compositor unter „nowhere“' \
+    -- DISPLAY=:4711 WAYLAND_DISPLAY=nowhere XDG_RUNTIME_DIR="$scratch" "$program"
+grep -q '^  X11: die Anzeige „:4711“' "$scratch/err" || fail "neither display there: X11's reason is missing"
+
+# A Wayland session without Qt's Wayland plugin, as on a system without
+# qt6-wayland: a copy of the program whose qt.conf points to plugins without it.
+# Its stderr is no terminal, as from a menu, so the reason goes to the desktop's
+# notifications as well: a session bus of the test's own, watched by dbus-monitor.
+mkdir -p "$scratch/bare/bin" "$scratch/bare/plugins/platforms"
+cp "$program" "$scratch/bare/bin/kugra"
+ln -s "$(dirname "$(find /usr/lib -path '*/qt6/plugins/platforms/libqxcb.so' -print -quit)")/libqxcb.so" \
+    "$scratch/bare/plugins/platforms/"
+printf '[Paths]\nPlugins=%s\n' "$scratch/bare/plugins" >"$scratch/bare/bin/qt.conf"
+bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$scratch/bus.pid")
+trap 'kill "$(cat "$scratch/bus.pid")" 2>/dev/null; kill "$monitor" 2>/dev/null; rm -rf "$scratch"' EXIT
+dbus-monitor --address "$bus" "type='method_call',interface='org.freedesktop.Notifications'" >"$scratch/notice" 2>&1 &
+monitor=$!
+sleep 0.3
+expect "Wayland without its plugin" 1 err '^  Wayland: das Qt-Plattformmodul „wayland“ fehlt; es kommt mit dem Paket „qt6-wayland“\.$' \
+    -- WAYLAND_DISPLAY=wayland-7 DBUS_SESSION_BUS_ADDRESS="$bus" "$scratch/bare/bin/kugra"
+sleep 0.3
+grep -q 'member=Notify' "$scratch/notice" && grep -q 'Kugra: 6 aus 49 startet nicht' "$scratch/notice" \
+    && grep -q 'qt6-wayland' "$scratch/notice" \
+    || fail "Wayland without its plugin: no desktop notification naming qt6-wayland: $(cat "$scratch/notice")"
+grep -q '^  X11: DISPLAY ist nicht gesetzt\.$' "$scratch/err" || fail "Wayland without its plugin: X11's reason is missing"
 
 # Under a file-size limit a write to a redirected stream fails; it must not end the
 # program by SIGXFSZ, not even before the window system is reached.
@@ -83,5 +115,14 @@ done
 mkdir -p "$scratch/locked" && touch "$scratch/locked/kugra" # a file where the folder should be
 expect "unusable data folder" 1 err '^kugra: Der Datenordner „.*/locked/kugra“ lässt sich nicht' \
     -- XDG_DATA_HOME="$scratch/locked" "$program" --datenordner
+
+# The C library's part of a message speaks the player's language where the
+# system has it (a German glibc text, not "Not a directory").
+if locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+    expect "unusable data folder, in German" 1 err 'lässt sich nicht öffnen: Ist kein Verzeichnis$' \
+        -- LC_ALL=de_DE.UTF-8 XDG_DATA_HOME="$scratch/locked" "$program" --datenordner
+else
+    echo "commandline: the German C library texts are not checked: no de_DE.UTF-8 locale" >&2
+fi
 
 [ "$failures" -eq 0 ]

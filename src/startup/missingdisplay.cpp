@@ -2,7 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "missingdisplay.h"
 
+#include "desktopnotice.h"
+#include "displayfailure.h"
+
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -45,9 +49,18 @@ void holdOrTranslate(QtMsgType type, const QMessageLogContext &context, const QS
     // Qt's wording for every way of not reaching a window system: no DISPLAY,
     // a DISPLAY that points to nothing, a missing or broken platform plugin.
     if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
-        std::fputs("kugra: Keine grafische Oberfl\u00E4che erreichbar. Das Spiel braucht eine laufende\n"
-                   "X11- oder Wayland-Sitzung (Umgebungsvariable DISPLAY oder WAYLAND_DISPLAY).\n",
-                   stderr);
+        QStringList qtMessages;
+        for (const HeldMessage &held : heldMessages)
+            qtMessages.append(held.text);
+        const QStringList reasons = displayFailureReasons(qtMessages);
+        const QString heading = QStringLiteral("Keine grafische Oberfl\u00E4che erreichbar.");
+        QString console = QStringLiteral("kugra: ") + heading + QLatin1Char('\n');
+        for (const QString &reason : reasons)
+            console += QStringLiteral("  ") + reason + QLatin1Char('\n');
+        std::fputs(console.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+        showDesktopNotice(QStringLiteral("Kugra: 6 aus 49 startet nicht").toStdString(),
+                          (heading + QLatin1Char('\n') + reasons.join(QLatin1Char('\n'))).toStdString());
         // Qt is half initialised here; nothing that runs at a normal exit is safe.
         ::_exit(1);
     }

@@ -12,9 +12,9 @@
 #   2. A click on "Ergebnisnachricht", six number boxes in each game field and
 #      "Auslosung starten" plays a draw whose result box is centred on the screen;
 #      Return closes it, "Beenden" ends the program, and "Save.dat" holds the draw.
-#   3. Started again at a scale factor of 2 the window no longer fits: it keeps
-#      its top-left corner on the screen, "Beenden" there is still reachable,
-#      and the saved game comes back unchanged.
+#   3. Started again at a scale factor of 2, at which the window would not fit,
+#      it stays on the screen, "Beenden" there is reachable, and the saved game
+#      comes back unchanged.
 #
 # usage: realwindow.sh PROGRAM
 # Exits 77 (skipped) only where no X server can be started.
@@ -206,10 +206,10 @@ window=$(main_window)
 sleep 0.2
 read -r x y width height < <(geometry "$window")
 step "main window at scale factor 2: ${width} x ${height} at $x,$y"
-[ "$width" -eq 2008 ] && [ "$height" -eq 964 ] || fail "client area ${width} x ${height}, not 2008 x 964"
-[ "$x" -eq 0 ] && [ "$y" -eq $(((screen_height / 2 - 482) / 2 * 2)) ] \
-    || fail "main window at $x,$y: its left edge must be on the screen, and it centred from top to bottom"
-click "$window" $((956 * 2)) $((20 * 2))                 # "Beenden"
+# Lowered to the largest factor that fits (scaling.sh checks which).
+[ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + width)) -le "$screen_width" ] && [ $((y + height)) -le "$screen_height" ] \
+    || fail "main window ${width} x ${height} at $x,$y reaches past the screen"
+click "$window" $((956 * width / 1004)) $((20 * width / 1004))  # "Beenden"
 wait_for_program_end
 check_save_file
 [ "$(od -An -tx1 "$work/Save.dat")" = "$first_save" ] || fail "the saved game did not come back unchanged"

@@ -1,0 +1,150 @@
+# SPDX-FileCopyrightText: 2026 Kugra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# Sourced by the real-window scripts that need a window manager: an Xvfb of
+# their own with openbox on it, the program in a scratch folder, and ways to
+# find and measure its windows. The caller sets `name` (for messages) and
+# `program` (an absolute path) first.
+
+readonly skipped=77
+readonly title='^Kugra: 6 aus 49$'
+
+step() { echo "$name: $*"; }
+fail() {
+    echo "$name: FAILED: $*" >&2
+    [ -s "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log" >&2
+    exit 1
+}
+
+for tool in Xvfb xauth; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "$name: SKIPPED: $tool is not installed, so no X server can be started" >&2
+        exit $skipped
+    fi
+done
+for tool in xdotool xwininfo xprop openbox; do
+    command -v "$tool" >/dev/null || { echo "$name: FAILED: $tool is not installed" >&2; exit 1; }
+done
+
+tmp=$(mktemp -d)
+work=$tmp/work
+mkdir "$work"
+server_pid=
+manager_pid=
+program_pid=
+cleanup() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+    stop_x_server
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# start_x_server WIDTHxHEIGHT: a fresh X server with openbox managing it.
+start_x_server() {
+    stop_x_server
+    rm -f "$tmp/display"
+    local cookie
+    cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+    export XAUTHORITY=$tmp/Xauthority
+    rm -f "$XAUTHORITY" && touch "$XAUTHORITY"
+    xauth -q -f "$XAUTHORITY" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
+    # -noreset: a server that resets whenever its last client leaves refuses
+    # connections meanwhile, which the clients here starting one after the
+    # other would run into.
+    Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -noreset -screen 0 "${1}x24" \
+        3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+    server_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$tmp/display" ] && break
+        kill -0 "$server_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ ! -s "$tmp/display" ]; then
+        echo "$name: SKIPPED: Xvfb could not be started:" >&2
+        sed 's/^/  Xvfb: /' "$tmp/xvfb.log" >&2
+        exit $skipped
+    fi
+    export DISPLAY=:$(tr -d '\n' <"$tmp/display")
+    xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
+    # The window manager is up once it has claimed the root window.
+    for _ in 1 2 3; do
+        openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+        manager_pid=$!
+        for _ in $(seq 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+            kill -0 "$manager_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill "$manager_pid" 2>/dev/null || true
+        sleep 0.2
+    done
+    fail "openbox did not start: $(cat "$tmp/openbox.log")"
+}
+
+stop_x_server() {
+    [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null || true
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+    [ -n "$server_pid" ] && wait "$server_pid" 2>/dev/null || true
+    manager_pid= server_pid=
+}
+
+# start_program [env assignments...]: the game in the scratch folder, on X11.
+start_program() {
+    (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$@" "$program" >"$work/program.log" 2>&1) &
+    program_pid=$!
+}
+
+# Waits for the program to end by itself and checks its exit status.
+wait_for_program_end() {
+    for _ in $(seq 300); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$program_pid" 2>/dev/null && fail "the program did not end"
+    local status=0
+    wait "$program_pid" || status=$?
+    program_pid=
+    [ "$status" -eq 0 ] || fail "the program ended with exit status $status"
+}
+
+titled_windows() {
+    xdotool search --onlyvisible --name "$title" 2>/dev/null || true
+}
+
+# The id of the program's main window, once the window manager has framed it.
+main_window() {
+    local id
+    for _ in $(seq 300); do
+        id=$(titled_windows | head -n 1)
+        if [ -n "$id" ] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; then
+            echo "$id"
+            return
+        fi
+        kill -0 "$program_pid" 2>/dev/null || fail "the program ended before showing its window"
+        sleep 0.1
+    done
+    fail "no window titled \"Kugra: 6 aus 49\" appeared"
+}
+
+# "X Y WIDTH HEIGHT" of a window's client area on the screen.
+geometry() {
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X/ { x = $NF }
+        /Absolute upper-left Y/ { y = $NF }
+        /^ *Width:/ { w = $NF }
+        /^ *Height:/ { h = $NF }
+        END { print x, y, w, h }'
+}
+
+# "X Y WIDTH HEIGHT" of the window with the frame the window manager put around it.
+framed_geometry() {
+    local x y w h left right top bottom
+    read -r x y w h < <(geometry "$1")
+    IFS=', ' read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //')
+    echo $((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))
+}
+
+# The window that the window manager holds active, as a decimal id.
+active_window() {
+    printf '%d\n' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//')"
+}
