@@ -86,11 +86,15 @@ step "from another desktop: its desktop shown, active"
 
 # --- 2. a lock that nobody answers for ------------------------------------------------
 mkdir "$tmp/locked"
-# The holder keeps the lock on an open of the folder and answers nobody.
-(exec 9<"$tmp/locked" && flock 9 && exec sleep 60) &
+# The holder takes the game's own lock on the folder's Save.dat, named after the
+# file's folder (device and inode) and its name, and answers nobody.
+mkdir -m 700 "$tmp/runtime" "$tmp/runtime/kugra"
+lock_key=$(printf '%x-%x-%s' "$(stat -c %d "$tmp/locked")" "$(stat -c %i "$tmp/locked")" \
+    "$(printf Save.dat | sha1sum | cut -c1-16)")
+(exec 9>"$tmp/runtime/kugra/$lock_key.lock" && flock 9 && exec sleep 60) &
 locker=$!
 sleep 0.2
-(cd "$tmp/locked" && exec env QT_QPA_PLATFORM=xcb "$program" >"$work/locked.log" 2>&1) &
+(cd "$tmp/locked" && exec env XDG_RUNTIME_DIR="$tmp/runtime" QT_QPA_PLATFORM=xcb "$program" >"$work/locked.log" 2>&1) &
 locked_copy=$!
 box=
 for _ in $(seq 100); do
