@@ -70,7 +70,8 @@ struct OneBoxWindow {
     TCheckBox *box = new TCheckBox(&window);
 };
 
-// Moves the pointer onto a point of the control through the window system.
+// Moves the pointer onto a point of the control through the window system,
+// then lets the application be idle, as its loop is once the move is handled.
 // QCursor::setPos does nothing when the pointer is there already, so it first
 // goes one pixel beside it, still over the same control.
 void movePointerOnto(QWidget *control, QPoint point = QPoint())
@@ -79,6 +80,7 @@ void movePointerOnto(QWidget *control, QPoint point = QPoint())
         point = control->rect().center();
     QTest::mouseMove(control, point + QPoint(1, 0));
     QTest::mouseMove(control, point);
+    Application->idle();
 }
 
 } // namespace
@@ -650,11 +652,13 @@ private slots:
         QMouseEvent move(QEvent::MouseMove, QPointF(field->mapTo(Form1, overBox)), QPointF(), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         tracker.mouseMoved(Form1, &move);
+        tracker.idle();
         QCOMPARE(Form1->StatusBar1->simpleText(), QStringLiteral("Hier können Sie Ihre Zahlen auswählen"));
 
         QMouseEvent overLabel(QEvent::MouseMove, QPointF(Form1->Label4->geometry().center()), QPointF(),
                               Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         tracker.mouseMoved(Form1, &overLabel);
+        tracker.idle();
         QCOMPARE(Form1->StatusBar1->simpleText(), QString());
     }
 

@@ -149,7 +149,8 @@ private slots:
         TGroupBox *box = FormFixture::gameField(field);
         QVERIFY(box);
         QCOMPARE(box->objectName(), QStringLiteral("GroupBox%1").arg(field));
-        QCOMPARE(box->title(), QStringLiteral(" Spiel %1 ").arg(field));
+        // Alt and the digit lead into the field: an underline more, nothing else.
+        QCOMPARE(box->title(), QStringLiteral(" Spiel &%1 ").arg(field));
         QCOMPARE(box->statusTip(), FieldHint);
         QCOMPARE(box->parentWidget(), Form1);
         QCOMPARE(box->geometry(), geometry);
