@@ -11,6 +11,7 @@
 #include <QAccessibleWidget>
 #include <QFocusFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -147,6 +148,72 @@ public:
     }
 };
 
+// A read-only edit field: says so, and not that it is editable, and offers
+// its text to be read and selected but not changed.
+class ReadOnlyEditInterface : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit ReadOnlyEditInterface(QLineEdit *edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.editable = false;
+        state.selectableText = true;
+        return state;
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return edit()->text();
+        return QAccessibleWidget::text(kind);
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex == 0 && edit()->hasSelectedText()) {
+            *startOffset = edit()->selectionStart();
+            *endOffset = edit()->selectionEnd();
+        }
+    }
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int) override { edit()->deselect(); }
+    void setSelection(int, int startOffset, int endOffset) override
+    {
+        edit()->setSelection(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        return edit()->text().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(edit()->text().size()); }
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return QString();
+    }
+
+private:
+    QLineEdit *edit() const { return static_cast<QLineEdit *>(widget()); }
+};
+
 // One row of two labels side by side: a line of the captions and the line
 // beside it in the values. It is no widget of its own.
 class RowInterface : public QAccessibleInterface {
@@ -265,7 +332,17 @@ QAccessibleInterface *interfaceFor(const QString &, QObject *object)
             return new RowsInterface(label, values);
         return new LabelInterface(label);
     }
+    if (auto *edit = qobject_cast<QLineEdit *>(widget); edit && edit->isReadOnly())
+        return new ReadOnlyEditInterface(edit);
     return nullptr;
+}
+
+// Drops an interface made before the control was marked, should a screen
+// reader have asked for one already; the next question makes the right one.
+void forgetInterface(QObject *control)
+{
+    if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(control))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 } // namespace
@@ -283,6 +360,7 @@ void install()
 void hide(QWidget *control)
 {
     control->setProperty(HiddenProperty, true);
+    forgetInterface(control);
 }
 
 bool isHidden(const QWidget *control)
@@ -301,11 +379,13 @@ void describeByHints(QWidget *window)
 void treatAsNotice(QLabel *label)
 {
     label->setProperty(NoticeProperty, true);
+    forgetInterface(label);
 }
 
 void readAsRows(QLabel *captions, QLabel *values)
 {
     captions->setProperty(RowValuesProperty, QVariant::fromValue(values));
+    forgetInterface(captions);
     hide(values);
 }
 
