@@ -3,6 +3,7 @@
 #include "placement.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMargins>
 #include <QScreen>
 #include <QWidget>
@@ -12,17 +13,77 @@
 
 namespace {
 
+QMargins ownFrameMargins(const QWidget *window)
+{
+    const QWindow *own = window->windowHandle();
+    return own ? own->frameMargins() : QMargins();
+}
+
+// The window's own frame where the window manager has told it, else that of
+// another visible window of the program, else none.
 QMargins frameMargins(const QWidget *window)
 {
-    if (const QWindow *own = window->windowHandle(); own && !own->frameMargins().isNull())
-        return own->frameMargins();
+    if (const QMargins own = ownFrameMargins(window); !own.isNull())
+        return own;
     for (const QWidget *other : QApplication::topLevelWidgets()) {
-        const QWindow *handle = other->windowHandle();
-        if (other != window && other->isVisible() && handle && !handle->frameMargins().isNull())
-            return handle->frameMargins();
+        if (other != window && other->isVisible() && !ownFrameMargins(other).isNull())
+            return ownFrameMargins(other);
     }
     return QMargins();
 }
+
+void place(QWidget *window, const QMargins &margins)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QPoint frameTopLeft = centredTopLeft(window->size().grownBy(margins), screen->availableGeometry());
+    // Qt puts the client area of a window that it has not yet seen framed
+    // where the window is moved to, frame or not; so the client area's place
+    // is given, inside the frame.
+    window->setGeometry(QRect(frameTopLeft + QPoint(margins.left(), margins.top()), window->size()));
+}
+
+// Centres the window again once its own frame is known, if that is not the
+// frame it was centred for: the window manager frames a window only after it
+// has been placed, and the first window has no other to go by. The frame is
+// known by the time the window is first exposed; a move or resize may say so
+// sooner.
+class Recentring : public QObject {
+public:
+    Recentring(QWidget *window, const QMargins &assumed) : QObject(window), m_window(window), m_assumed(assumed)
+    {
+        window->installEventFilter(this);
+        if (window->windowHandle())
+            window->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize)
+            recentreOnceFramed();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void recentreOnceFramed()
+    {
+        const QMargins own = ownFrameMargins(m_window);
+        if (own.isNull())
+            return;
+        m_window->removeEventFilter(this);
+        if (m_window->windowHandle())
+            m_window->windowHandle()->removeEventFilter(this);
+        if (own != m_assumed)
+            place(m_window, own);
+        deleteLater();
+    }
+
+    QWidget *m_window;
+    QMargins m_assumed;
+};
 
 } // namespace
 
@@ -35,11 +96,8 @@ QPoint centredTopLeft(QSize frame, const QRect &available)
 
 void centreOnScreen(QWidget *window)
 {
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
     const QMargins margins = frameMargins(window);
-    const QSize frame = window->size().grownBy(margins);
-    // A top-level window's position is that of its frame.
-    window->move(centredTopLeft(frame, screen->availableGeometry()));
+    place(window, margins);
+    if (ownFrameMargins(window).isNull())
+        new Recentring(window, margins);
 }
