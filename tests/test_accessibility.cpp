@@ -93,10 +93,17 @@ private slots:
         QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("Statusleiste"));
         Form1->StatusBar1->setSimpleText(QStringLiteral("Konto und Statistik erfolgreich gespeichert."));
         QCOMPARE(bar->text(QAccessible::Value), QStringLiteral("Konto und Statistik erfolgreich gespeichert."));
+        QAccessibleTextInterface *barText = bar->textInterface();
+        QVERIFY(barText);
+        QCOMPARE(barText->text(0, barText->characterCount()), QStringLiteral("Konto und Statistik erfolgreich gespeichert."));
 
         const QAccessible::State balance = interfaceOf(Form1->Edit1)->state();
         QVERIFY(balance.readOnly);
         QVERIFY(!balance.editable);
+        QAccessibleTextInterface *balanceText = interfaceOf(Form1->Edit1)->textInterface();
+        QVERIFY(balanceText);
+        QCOMPARE(balanceText->text(0, balanceText->characterCount()), QStringLiteral("1000 €"));
+        QVERIFY(!interfaceOf(Form1->Edit1)->editableTextInterface());
         const QAccessible::State count = interfaceOf(Form1->Edit3)->state();
         QVERIFY(!count.readOnly);
     }

@@ -135,17 +135,49 @@ public:
     }
 };
 
-// A status bar: its name, and the text it shows as its value.
-class StatusBarInterface : public QAccessibleWidget {
+// A status bar: its name, and the text it shows as its value and as its
+// text to read, which is what screen readers read of a status bar.
+class StatusBarInterface : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit StatusBarInterface(QLabel *bar) : QAccessibleWidget(bar, QAccessible::StatusBar) {}
 
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Value)
-            return static_cast<const QLabel *>(widget())->text();
+            return shown();
         return QAccessibleWidget::text(kind);
     }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override
+    {
+        return shown().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(shown().size()); }
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return QString();
+    }
+
+private:
+    QString shown() const { return static_cast<const QLabel *>(widget())->text(); }
 };
 
 // A read-only edit field: says so, and not that it is editable, and offers
