@@ -38,10 +38,12 @@ void place(QWidget *window, const QMargins &margins)
     if (!screen)
         return;
     const QPoint frameTopLeft = centredTopLeft(window->size().grownBy(margins), screen->availableGeometry());
-    // Qt puts the client area of a window that it has not yet seen framed
-    // where the window is moved to, frame or not; so the client area's place
-    // is given, inside the frame.
-    window->setGeometry(QRect(frameTopLeft + QPoint(margins.left(), margins.top()), window->size()));
+    // Where the client area goes, inside the frame. A move places the frame
+    // as far as Qt knows it, which for a window not yet framed is no frame at
+    // all, so the move is given the client area's place less that frame.
+    const QPoint clientTopLeft = frameTopLeft + QPoint(margins.left(), margins.top());
+    const QPoint frameAsQtKnowsIt = window->geometry().topLeft() - window->pos();
+    window->move(clientTopLeft - frameAsQtKnowsIt);
 }
 
 // Centres the window again once its own frame is known, if that is not the
