@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QMargins>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -13,10 +14,20 @@
 
 namespace {
 
+// The window's frame as the window manager has drawn it; none while it is not
+// known yet. While the window manager is still framing the window Qt measures
+// the frame against a frame window not yet at its size, and reports margins
+// far off, even negative ones; a real frame is a border and a title bar.
 QMargins ownFrameMargins(const QWidget *window)
 {
+    constexpr int WidestMargin = 128;
     const QWindow *own = window->windowHandle();
-    return own ? own->frameMargins() : QMargins();
+    const QMargins margins = own ? own->frameMargins() : QMargins();
+    for (const int margin : {margins.left(), margins.top(), margins.right(), margins.bottom()}) {
+        if (margin < 0 || margin > WidestMargin)
+            return QMargins();
+    }
+    return margins;
 }
 
 // The window's own frame where the window manager has told it, else that of
@@ -32,59 +43,69 @@ QMargins frameMargins(const QWidget *window)
     return QMargins();
 }
 
-void place(QWidget *window, const QMargins &margins)
+// Where the client area goes when the frame is centred.
+QPoint centredClientTopLeft(const QWidget *window, const QMargins &margins)
 {
     const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
-        return;
+        return window->geometry().topLeft();
     const QPoint frameTopLeft = centredTopLeft(window->size().grownBy(margins), screen->availableGeometry());
-    // Where the client area goes, inside the frame. A move places the frame
-    // as far as Qt knows it, which for a window not yet framed is no frame at
-    // all, so the move is given the client area's place less that frame.
-    const QPoint clientTopLeft = frameTopLeft + QPoint(margins.left(), margins.top());
-    const QPoint frameAsQtKnowsIt = window->geometry().topLeft() - window->pos();
-    window->move(clientTopLeft - frameAsQtKnowsIt);
+    return frameTopLeft + QPoint(margins.left(), margins.top());
 }
 
-// Centres the window again once its own frame is known, if that is not the
-// frame it was centred for: the window manager frames a window only after it
-// has been placed, and the first window has no other to go by. The frame is
-// known by the time the window is first exposed; a move or resize may say so
-// sooner.
+void place(QWidget *window, const QMargins &margins)
+{
+    // A move places the frame as far as Qt knows it, which for a window not
+    // yet framed is no frame at all, so the move is given the client area's
+    // place less that frame.
+    const QPoint frameAsQtKnowsIt = window->geometry().topLeft() - window->pos();
+    window->move(centredClientTopLeft(window, margins) - frameAsQtKnowsIt);
+}
+
+// Centres the window again once its own frame is known: the window manager
+// frames a window only after it has been placed, the first window has no
+// other to go by, and while mapping the window the window manager may put it
+// somewhere of its own choosing. So every exposure, move or resize with a
+// known frame centres the window again, until it has been seen shown in its
+// place; from then on the window stays where the user or the program moves
+// it. Without a window manager no frame is ever known, and the first placing
+// stands.
 class Recentring : public QObject {
 public:
-    Recentring(QWidget *window, const QMargins &assumed) : QObject(window), m_window(window), m_assumed(assumed)
+    explicit Recentring(QWidget *window) : QObject(window), m_window(window)
     {
+        constexpr int LongestSettling = 2000;
         window->installEventFilter(this);
         if (window->windowHandle())
             window->windowHandle()->installEventFilter(this);
+        QTimer::singleShot(LongestSettling, this, [this] { delete this; });
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize)
-            recentreOnceFramed();
-        return QObject::eventFilter(watched, event);
+        if (type == QEvent::Expose)
+            m_exposed = true;
+        if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
+            return false;
+        const QMargins own = ownFrameMargins(m_window);
+        if (own.isNull() || !m_window->isVisible())
+            return false;
+        if (m_exposed && m_window->geometry().topLeft() == centredClientTopLeft(m_window, own)) {
+            deleteLater();
+            m_window->removeEventFilter(this);
+            if (m_window->windowHandle())
+                m_window->windowHandle()->removeEventFilter(this);
+        } else {
+            place(m_window, own);
+        }
+        return false;
     }
 
 private:
-    void recentreOnceFramed()
-    {
-        const QMargins own = ownFrameMargins(m_window);
-        if (own.isNull())
-            return;
-        m_window->removeEventFilter(this);
-        if (m_window->windowHandle())
-            m_window->windowHandle()->removeEventFilter(this);
-        if (own != m_assumed)
-            place(m_window, own);
-        deleteLater();
-    }
-
     QWidget *m_window;
-    QMargins m_assumed;
+    bool m_exposed = false;
 };
 
 } // namespace
@@ -98,8 +119,6 @@ QPoint centredTopLeft(QSize frame, const QRect &available)
 
 void centreOnScreen(QWidget *window)
 {
-    const QMargins margins = frameMargins(window);
-    place(window, margins);
-    if (ownFrameMargins(window).isNull())
-        new Recentring(window, margins);
+    place(window, frameMargins(window));
+    new Recentring(window);
 }

@@ -10,11 +10,12 @@
 #   atspi.py focused              the name of the control with the keyboard focus
 #   atspi.py ticked FIELD         the ticked numbers of a game field
 #   atspi.py status               the status bar's text
-#   atspi.py hint-during-run WINDOW X Y
-#                                 presses "mal starten", moves the pointer onto X,Y of
-#                                 WINDOW ("Beenden") while the run goes on, and checks
-#                                 that the status bar keeps its text until the run is
-#                                 over and only then shows the hint there
+#   atspi.py hint-during-run WINDOW X Y SAVEFILE
+#                                 presses "mal starten" (Alt+M), moves the pointer onto
+#                                 X,Y of WINDOW ("Beenden") while the run goes on (until
+#                                 the run's end writes SAVEFILE), and checks that the
+#                                 status bar keeps its text until the run is over and
+#                                 only then shows the hint there
 import subprocess
 import sys
 import time
@@ -53,20 +54,6 @@ def child_named(parent, name):
         if child is not None and child.name == name:
             return child
     fail('no "%s" in "%s"' % (name, parent.name))
-
-
-def control_named(top, name):
-    """A control of the window, also one inside a nameless panel, not inside a game field."""
-    for child in top:
-        if child is None:
-            continue
-        if child.name == name:
-            return child
-        if not child.name:
-            for inner in child:
-                if inner is not None and inner.name == name:
-                    return inner
-    fail('no "%s" in "%s"' % (name, top.name))
 
 
 def child_with_role(parent, role):
@@ -158,23 +145,25 @@ def status():
     print(text_of(child_with_role(window(MAIN), pyatspi.ROLE_STATUS_BAR)))
 
 
-def hint_during_run(window_id, x, y):
-    main = window(MAIN)
-    bar = child_with_role(main, pyatspi.ROLE_STATUS_BAR)
-    start = control_named(main, "mal starten")   # on the long-run panel
+def hint_during_run(window_id, x, y, save_file):
+    import os
+
+    bar = child_with_role(window(MAIN), pyatspi.ROLE_STATUS_BAR)
     before = text_of(bar)
 
-    def running():
-        return pyatspi.STATE_SENSITIVE not in states(start)
+    def saved():
+        status = os.stat(save_file)
+        return (status.st_mtime_ns, status.st_size)
 
-    # Pressed through the window system, as a player does.
+    last_save = saved()
+
+    def running():
+        # The run saves when it ends, and only then.
+        return saved() == last_save
+
+    # Pressed through the window system, as a player does; a mnemonic clicks after a moment.
     subprocess.run(["xdotool", "key", "alt+m"], check=True)
-    for _ in range(200):
-        if running():
-            break
-        time.sleep(0.005)
-    else:
-        fail("the run did not start")
+    time.sleep(0.3)
     seen_running = 0
     for step in range(4):
         subprocess.run(["xdotool", "mousemove", "--window", window_id, str(int(x) + step), str(y)], check=True)
@@ -186,7 +175,8 @@ def hint_during_run(window_id, x, y):
         if now != before:
             fail("during the run the status bar changed from %r to %r" % (before, now))
     if seen_running == 0:
-        fail("the run was over before the pointer had moved; it must last longer")
+        print("Save.dat after the run: %r" % open(save_file, "rb").read(), file=sys.stderr)
+        fail("the run was over before the pointer had moved (or did not start); it must last longer")
     # "Abbrechen" by Escape ends the run; back at idle the hint follows the pointer.
     subprocess.run(["xdotool", "key", "Escape"], check=True)
     for _ in range(600):
@@ -217,7 +207,7 @@ def main(arguments):
     elif command == "status":
         status()
     elif command == "hint-during-run":
-        hint_during_run(*arguments[1:4])
+        hint_during_run(*arguments[1:5])
     else:
         fail("unknown command %r" % command)
 

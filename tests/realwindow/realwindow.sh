@@ -376,6 +376,10 @@ for field in 1 2 3 4 5 6; do
         click "$window" $((field_left + 20 + 35 * (column - 1) + 7)) $((field_top + 20 + 7))
     done
 done
+# The bonus field's 100000 keep the run clear of the credit limit, which a
+# run of equal tips would otherwise reach now and then before its first prize.
+click "$window" $((40 + 30)) $((312 + 12))
+xdotool type BonusQ
 click "$window" $((152 + 8 + 30)) $((424 + 7 + 10))        # the count of plays
 xdotool key ctrl+a
 xdotool type 250000000
@@ -384,7 +388,7 @@ sleep 0.2
 for field in 1 2 3 4 5 6; do
     [ "$(atspi ticked $field)" = "1 2 3 4 5 6" ] || fail "game field $field holds \"$(atspi ticked $field)\", not 1 to 6"
 done
-run=$(atspi hint-during-run "$window" 950 20) || fail "the status bar did not stand still during the long run"
+run=$(atspi hint-during-run "$window" 950 20 "$work/Save.dat") || fail "the status bar did not stand still during the long run"
 step "long run: $run"
 
 click "$window" 956 20                                      # "Beenden"
