@@ -662,6 +662,28 @@ private slots:
         QCOMPARE(Form1->StatusBar1->simpleText(), QString());
     }
 
+    // The hint follows the pointer only once the application is idle: a move
+    // handled in a message pump (a long run's) or in a handler leaves the
+    // status bar as it is, and the next idle moment takes the last position.
+    void hintWaitsForIdle()
+    {
+        FormFixture fixture;
+        movePointerOnto(Form1->Button1);
+        const QString drawHint = QStringLiteral("Kugrazahlen werden gezogen und mit Ihrem Tipp verglichen");
+        QCOMPARE(Form1->StatusBar1->simpleText(), drawHint);
+
+        QTest::mouseMove(Form1->Button4, Form1->Button4->rect().center() + QPoint(1, 0));
+        QTest::mouseMove(Form1->Button4);
+        Application->processMessages();
+        QCOMPARE(Form1->StatusBar1->simpleText(), drawHint);
+        Application->idle();
+        QCOMPARE(Form1->StatusBar1->simpleText(), QStringLiteral("Beendet dieses Programm"));
+        // Idle again without a move changes nothing, so a text written meanwhile stays.
+        Form1->Button5->triggerClick();
+        Application->idle();
+        QCOMPARE(Form1->StatusBar1->simpleText(), QStringLiteral("Konto und Statistik erfolgreich gespeichert."));
+    }
+
     // --- Escape --------------------------------------------------------------
 
     void escapeClicksCancelWhilePanelShown_data()
