@@ -142,10 +142,12 @@ void TForm1::buildGameFields()
     for (int g = 1; g <= FieldCount; ++g) {
         GameBox = new TGroupBox(this);
         GameBox->setObjectName(gameFieldName(g));
-        GameBox->setTitle(QStringLiteral(" Spiel %1 ").arg(g));
+        // Alt and the field's digit take the focus into the field.
+        GameBox->setTitle(QStringLiteral(" Spiel &%1 ").arg(g));
         GameBox->setStatusTip(GameFieldHint);
         // The caption's blanks only pad the frame; a screen reader needs none.
-        GameBox->setAccessibleName(GameBox->title().trimmed());
+        GameBox->setAccessibleName(QStringLiteral("Spiel %1").arg(g));
+        GameBox->setArrowKeysFollowGrid(true);
         GameBox->setGeometry(FieldLeft + FieldColumnStep * ((g - 1) % FieldsPerRow),
                              g <= FieldsPerRow ? UpperFieldTop : LowerFieldTop, FieldWidth, FieldHeight);
         registerComponent(GameBox);

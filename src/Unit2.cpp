@@ -6,6 +6,7 @@
 #include "windowlook.h"
 #include "game/money.h"
 #include "game/savefile.h"
+#include "platform/controls/accessibility.h"
 #include "platform/controls/dialogs.h"
 #include "platform/rtl/fileoperations.h"
 
@@ -34,6 +35,9 @@ void TForm2::buildFromDesign()
     WindowLook::apply(this, WindowFontPixels);
     // A single border: the window cannot be resized.
     setFixedSize(ClientWidth, ClientHeight);
+
+    // A screen reader pairs each caption with its value.
+    Accessibility::readAsRows(Label1, Label2);
 
     Button1->OnClick = [this](TObject *s) { Button1Click(s); };
 }

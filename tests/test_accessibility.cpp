@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// What a screen reader learns of the main window, read through the same
-// accessibility interfaces Qt hands to it: names and descriptions of the
-// controls, the notices in Label5 read out as they appear, and nothing of the
-// invisible bonus field.
+// What a screen reader learns of the windows, read through the same
+// accessibility interfaces Qt hands to it: names, roles, states and
+// descriptions of the controls, the statistics row by row, the notices in
+// Label5 read out as they appear, and nothing of the invisible bonus field.
 
 #include "formfixture.h"
 
@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QLocale>
 #include <QTest>
 
 namespace {
@@ -75,6 +76,96 @@ private slots:
         QCOMPARE(iface->text(QAccessible::Name), name);
         QCOMPARE(iface->role(), role);
         QVERIFY(!iface->state().invisible);
+    }
+
+    // The windows are a frame and a dialog, the status bar says what it is,
+    // and the balance display that cannot be edited says so.
+    void rolesAndStates()
+    {
+        FormFixture fixture;
+        Form1->Button3->triggerClick();
+        QCOMPARE(interfaceOf(Form1)->role(), QAccessible::Window);
+        QCOMPARE(interfaceOf(Form2)->role(), QAccessible::Dialog);
+        QCOMPARE(interfaceOf(Form1)->text(QAccessible::Name), QStringLiteral("Kugra: 6 aus 49"));
+
+        QAccessibleInterface *bar = interfaceOf(Form1->StatusBar1);
+        QCOMPARE(bar->role(), QAccessible::StatusBar);
+        QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("Statusleiste"));
+        Form1->StatusBar1->setSimpleText(QStringLiteral("Konto und Statistik erfolgreich gespeichert."));
+        QCOMPARE(bar->text(QAccessible::Value), QStringLiteral("Konto und Statistik erfolgreich gespeichert."));
+        QAccessibleTextInterface *barText = bar->textInterface();
+        QVERIFY(barText);
+        QCOMPARE(barText->text(0, barText->characterCount()), QStringLiteral("Konto und Statistik erfolgreich gespeichert."));
+
+        const QAccessible::State balance = interfaceOf(Form1->Edit1)->state();
+        QVERIFY(balance.readOnly);
+        QVERIFY(!balance.editable);
+        QAccessibleTextInterface *balanceText = interfaceOf(Form1->Edit1)->textInterface();
+        QVERIFY(balanceText);
+        QCOMPARE(balanceText->text(0, balanceText->characterCount()), QStringLiteral("1000 €"));
+        QVERIFY(!interfaceOf(Form1->Edit1)->editableTextInterface());
+        const QAccessible::State count = interfaceOf(Form1->Edit3)->state();
+        QVERIFY(!count.readOnly);
+    }
+
+    // One item a row in the statistics window: its caption as the name and
+    // the number beside it as the value, read afresh each time the window opens.
+    void statisticsAreReadRowByRow()
+    {
+        const QByteArray saved = saveFileBytes(900, {10, 25, 24, 11, 0, 0, 0, 0});
+        FormFixture fixture(&saved);
+        Form1->Button3->triggerClick();
+        QAccessibleInterface *rows = interfaceOf(Form2->Label1);
+        QCOMPARE(rows->role(), QAccessible::List);
+        QCOMPARE(rows->childCount(), 9);
+        const QStringList names{"Konto:", "Versuche (in Feldern):", "0 Richtige:", "1 Richtiger:", "2 Richtige:",
+                                "3 Richtige:", "4 Richtige:", "5 Richtige:", "6 Richtige:"};
+        const QString dp = QLocale::system().decimalPoint();
+        const QStringList values{"900 €", "60", "25 (41" + dp + "6667 %)", "24 (40 %)", "11 (18" + dp + "3333 %)",
+                                 "0 (0 %)", "0 (0 %)", "0 (0 %)", "0 (0 %)"};
+        for (int i = 0; i < rows->childCount(); ++i) {
+            QAccessibleInterface *row = rows->child(i);
+            QVERIFY(row);
+            QCOMPARE(row->role(), QAccessible::ListItem);
+            QCOMPARE(row->text(QAccessible::Name), names.at(i));
+            QCOMPARE(row->text(QAccessible::Value), values.at(i));
+            QCOMPARE(row->text(QAccessible::Description), values.at(i));
+            QCOMPARE(row->parent()->object(), Form2->Label1);
+            QCOMPARE(rows->indexOfChild(row), i);
+            QVERIFY(Form2->rect().contains(Form2->mapFromGlobal(row->rect().center())));
+        }
+        // The values alone are not offered a second time.
+        QAccessibleInterface *window = interfaceOf(Form2);
+        for (int i = 0; i < window->childCount(); ++i)
+            QVERIFY(window->child(i)->object() != Form2->Label2);
+
+        Form2->close();
+        Form1->Balance = -5;
+        Form1->Button3->triggerClick();
+        QCOMPARE(rows->child(0)->text(QAccessible::Value), QStringLiteral("-5 €"));
+    }
+
+    // Screen readers read a name as one line: no control of either window has
+    // a line break in its name, the result label after a draw included.
+    void namesHaveNoLineBreaks()
+    {
+        FormFixture fixture;
+        fixture.tickSixEverywhere();
+        Form1->Button1->triggerClick();
+        Form1->Button3->triggerClick();
+        QVERIFY(Form1->Label3->text().contains(QLatin1Char('\n')));
+        for (QWidget *window : {static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form2)}) {
+            QList<QAccessibleInterface *> pending{interfaceOf(window)};
+            while (!pending.isEmpty()) {
+                QAccessibleInterface *iface = pending.takeFirst();
+                const QString name = iface->text(QAccessible::Name);
+                QVERIFY2(!name.contains(QLatin1Char('\n')) && !name.contains(QLatin1Char('\r')), qPrintable(name));
+                for (int i = 0; i < iface->childCount(); ++i)
+                    pending << iface->child(i);
+            }
+        }
+        QCOMPARE(interfaceOf(Form1->Label3)->text(QAccessible::Name),
+                 Form1->Label3->text().simplified());
     }
 
     void hintsAreDescriptions_data()

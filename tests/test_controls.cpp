@@ -70,7 +70,8 @@ struct OneBoxWindow {
     TCheckBox *box = new TCheckBox(&window);
 };
 
-// Moves the pointer onto a point of the control through the window system.
+// Moves the pointer onto a point of the control through the window system,
+// then lets the application be idle, as its loop is once the move is handled.
 // QCursor::setPos does nothing when the pointer is there already, so it first
 // goes one pixel beside it, still over the same control.
 void movePointerOnto(QWidget *control, QPoint point = QPoint())
@@ -79,6 +80,7 @@ void movePointerOnto(QWidget *control, QPoint point = QPoint())
         point = control->rect().center();
     QTest::mouseMove(control, point + QPoint(1, 0));
     QTest::mouseMove(control, point);
+    Application->idle();
 }
 
 } // namespace
@@ -650,12 +652,36 @@ private slots:
         QMouseEvent move(QEvent::MouseMove, QPointF(field->mapTo(Form1, overBox)), QPointF(), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         tracker.mouseMoved(Form1, &move);
+        tracker.idle();
         QCOMPARE(Form1->StatusBar1->simpleText(), QStringLiteral("Hier können Sie Ihre Zahlen auswählen"));
 
         QMouseEvent overLabel(QEvent::MouseMove, QPointF(Form1->Label4->geometry().center()), QPointF(),
                               Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         tracker.mouseMoved(Form1, &overLabel);
+        tracker.idle();
         QCOMPARE(Form1->StatusBar1->simpleText(), QString());
+    }
+
+    // The hint follows the pointer only once the application is idle: a move
+    // handled in a message pump (a long run's) or in a handler leaves the
+    // status bar as it is, and the next idle moment takes the last position.
+    void hintWaitsForIdle()
+    {
+        FormFixture fixture;
+        movePointerOnto(Form1->Button1);
+        const QString drawHint = QStringLiteral("Kugrazahlen werden gezogen und mit Ihrem Tipp verglichen");
+        QCOMPARE(Form1->StatusBar1->simpleText(), drawHint);
+
+        QTest::mouseMove(Form1->Button4, Form1->Button4->rect().center() + QPoint(1, 0));
+        QTest::mouseMove(Form1->Button4);
+        Application->processMessages();
+        QCOMPARE(Form1->StatusBar1->simpleText(), drawHint);
+        Application->idle();
+        QCOMPARE(Form1->StatusBar1->simpleText(), QStringLiteral("Beendet dieses Programm"));
+        // Idle again without a move changes nothing, so a text written meanwhile stays.
+        Form1->Button5->triggerClick();
+        Application->idle();
+        QCOMPARE(Form1->StatusBar1->simpleText(), QStringLiteral("Konto und Statistik erfolgreich gespeichert."));
     }
 
     // --- Escape --------------------------------------------------------------

@@ -1,15 +1,19 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Working the windows by keyboard: Return presses the focused button, and a
-// ring that stands out from the blue window shows where the focus is, except
-// on the invisible bonus field.
+// Working the windows by keyboard: Return presses the focused button, the
+// arrow keys move within a game field, Alt and an underlined letter reach a
+// control, and a ring that stands out from the blue window shows where the
+// focus is, except on the invisible bonus field.
 
 #include "formfixture.h"
 
 #include "platform/controls/focusring.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -138,6 +142,113 @@ private slots:
 
         focusByKeyboard(elsewhere);
         QCOMPARE(besideLeftEdge(target), unfocused);
+    }
+
+    void arrowKeysFollowTheGrid_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to");
+
+        QTest::newRow("Right: the next number") << 1 << int(Qt::Key_Right) << 2;
+        QTest::newRow("Right at a row's end: the next row") << 7 << int(Qt::Key_Right) << 8;
+        QTest::newRow("Left at a row's start: the row above") << 8 << int(Qt::Key_Left) << 7;
+        QTest::newRow("Left on 1 stays") << 1 << int(Qt::Key_Left) << 1;
+        QTest::newRow("Right on 49 stays") << 49 << int(Qt::Key_Right) << 49;
+        QTest::newRow("Down: seven more") << 10 << int(Qt::Key_Down) << 17;
+        QTest::newRow("Up: seven less") << 17 << int(Qt::Key_Up) << 10;
+        QTest::newRow("Up in the top row stays") << 3 << int(Qt::Key_Up) << 3;
+        QTest::newRow("Down in the bottom row stays") << 45 << int(Qt::Key_Down) << 45;
+        QTest::newRow("Home: the row's start") << 19 << int(Qt::Key_Home) << 15;
+        QTest::newRow("End: the row's end") << 19 << int(Qt::Key_End) << 21;
+    }
+
+    // Within a game field the arrow keys move as on its 7 x 7 grid, never out
+    // of the field and never ticking; Space then ticks where the focus is.
+    void arrowKeysFollowTheGrid()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, to);
+
+        FormFixture fixture;
+        focusByKeyboard(FormFixture::numberBox(3, from));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(FormFixture::numberBox(3, to)));
+        QCOMPARE(Form1->Tips[3].countInPlay(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(FormFixture::numberBox(3, to)->Checked());
+        QVERIFY(Form1->Tips[3].contains(to));
+    }
+
+    void mnemonics_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("key");
+
+        QTest::newRow("Alt+A") << "Form1" << "Button1" << "&Auslosung starten" << int(Qt::Key_A);
+        QTest::newRow("Alt+N") << "Form1" << "Button2" << "&Neustart" << int(Qt::Key_N);
+        QTest::newRow("Alt+S") << "Form1" << "Button3" << "&Statistik" << int(Qt::Key_S);
+        QTest::newRow("Alt+B") << "Form1" << "Button4" << "&Beenden" << int(Qt::Key_B);
+        QTest::newRow("Alt+E") << "Form1" << "CheckBox1" << "&Ergebnisnachricht" << int(Qt::Key_E);
+        QTest::newRow("Alt+L") << "Form1" << "Button8" << QString::fromUtf8("Spiel über &längere Zeit") << int(Qt::Key_L);
+        QTest::newRow("Alt+M") << "Form1" << "Button6" << "&mal starten" << int(Qt::Key_M);
+        QTest::newRow("Alt+R") << "Form1" << "Button7" << "Abb&rechen" << int(Qt::Key_R);
+        QTest::newRow("Alt+K") << "Form1" << "Label4" << "&Kontostand" << int(Qt::Key_K);
+        QTest::newRow("Alt+4") << "Form1" << "GroupBox4" << " Spiel &4 " << int(Qt::Key_4);
+        QTest::newRow("Alt+Z") << "Form2" << "Button1" << QString::fromUtf8("Statistik und Konto &zurücksetzen")
+                               << int(Qt::Key_Z);
+    }
+
+    // Every caption keeps its text with one letter underlined, no two alike
+    // in a window, and Alt with that letter reaches its control.
+    void mnemonics()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(QString, caption);
+        QFETCH(int, key);
+
+        FormFixture fixture;
+        Form1->Button8->triggerClick();
+        if (window == QLatin1String("Form2"))
+            Form1->Button3->triggerClick();
+        TForm *form = windowNamed(window);
+        QWidget *target = form->findComponentAs<QWidget>(control);
+        QVERIFY(target);
+        const auto captionOf = [](const QWidget *w) {
+            if (auto *button = qobject_cast<const QAbstractButton *>(w))
+                return button->text();
+            if (auto *group = qobject_cast<const QGroupBox *>(w))
+                return group->title();
+            return qobject_cast<const TLabel *>(w)->Caption();
+        };
+        QCOMPARE(captionOf(target), caption);
+        // No other caption of the window underlines the same letter.
+        const QChar letter = caption.at(caption.indexOf(QLatin1Char('&')) + 1).toLower();
+        for (QWidget *other : form->findChildren<QWidget *>()) {
+            if (other == target || (!qobject_cast<QAbstractButton *>(other) && !qobject_cast<QGroupBox *>(other)
+                                    && !qobject_cast<TLabel *>(other)))
+                continue;
+            const QString text = captionOf(other);
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (amp >= 0 && amp + 1 < text.size())
+                QVERIFY2(text.at(amp + 1).toLower() != letter, qPrintable(other->objectName()));
+        }
+
+        focusByKeyboard(window == QLatin1String("Form2") ? static_cast<QWidget *>(Form2->Button1)
+                                                        : static_cast<QWidget *>(Form1->Button2));
+        QSignalSpy clicked(qobject_cast<QAbstractButton *>(target), &QAbstractButton::clicked);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
+        if (auto *label = qobject_cast<QLabel *>(target)) {
+            QCOMPARE(QApplication::focusWidget(), label->buddy());
+        } else if (qobject_cast<QGroupBox *>(target)) {
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(FormFixture::numberBox(4, 1)));
+        } else {
+            QTRY_COMPARE(clicked.size(), 1);
+        }
     }
 
     void ringColourStandsOut_data()

@@ -8,6 +8,7 @@
 #include "loadcases.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileDevice>
 #include <QFontInfo>
@@ -59,6 +60,31 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    // The session's end reaches the program as a quit: it ends at once,
+    // without closing its windows, so FormClose does not run and nothing is
+    // saved, even while the statistics window keeps the main window waiting.
+    void sessionEndQuitsWithoutClosing_data()
+    {
+        QTest::addColumn<bool>("statisticsOpen");
+        QTest::newRow("main window alone") << false;
+        QTest::newRow("statistics window open") << true;
+    }
+
+    void sessionEndQuitsWithoutClosing()
+    {
+        QFETCH(bool, statisticsOpen);
+
+        FormFixture fixture;
+        if (statisticsOpen)
+            Form1->Button3->triggerClick();
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+        QVERIFY(Application->terminated());
+        QVERIFY(Form1->isVisible());
+        QCOMPARE(Form2->isVisible(), statisticsOpen);
+        QVERIFY(!QFile::exists(QStringLiteral("Save.dat")));
+    }
+
     // --- start-up --------------------------------------------------------------
 
     void startWithoutSaveFile()
@@ -149,7 +175,8 @@ private slots:
         TGroupBox *box = FormFixture::gameField(field);
         QVERIFY(box);
         QCOMPARE(box->objectName(), QStringLiteral("GroupBox%1").arg(field));
-        QCOMPARE(box->title(), QStringLiteral(" Spiel %1 ").arg(field));
+        // Alt and the digit lead into the field: an underline more, nothing else.
+        QCOMPARE(box->title(), QStringLiteral(" Spiel &%1 ").arg(field));
         QCOMPARE(box->statusTip(), FieldHint);
         QCOMPARE(box->parentWidget(), Form1);
         QCOMPARE(box->geometry(), geometry);

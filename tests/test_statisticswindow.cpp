@@ -77,7 +77,8 @@ private slots:
         QVERIFY(Form2->Label2->Caption().isEmpty());
 
         QCOMPARE(Form2->Button1->geometry(), QRect(40, 248, 169, 25));
-        QCOMPARE(Form2->Button1->text(), QStringLiteral("Statistik und Konto zurücksetzen"));
+        // Alt+Z: only an underline more than the caption.
+        QCOMPARE(Form2->Button1->text(), QStringLiteral("Statistik und Konto &zurücksetzen"));
         QCOMPARE(tabOrder(Form2), QList<QWidget *>{Form2->Button1});
 
         QCOMPARE(Form2->Label3->geometry(), QRect(16, 285, 120, 13));
@@ -292,15 +293,19 @@ private slots:
         QVERIFY(Form1->StatusBar1->simpleText().isEmpty());
         QWindow *window = Form2->windowHandle();
         const auto pointAt = [](QWidget *control, QPoint inControl) { return control->mapTo(Form2, inControl); };
+        const auto moveTo = [window](QPoint point) {
+            QTest::mouseMove(window, point);
+            Application->idle();
+        };
 
-        QTest::mouseMove(window, pointAt(Form2->Label3, Form2->Label3->rect().center()));
+        moveTo(pointAt(Form2->Label3, Form2->Label3->rect().center()));
         QCOMPARE(Form1->StatusBar1->simpleText(), AuthorHint);
         // Nothing else in the window has a hint, nor has the window itself.
-        QTest::mouseMove(window, pointAt(Form2->Label1, Form2->Label1->rect().center()));
+        moveTo(pointAt(Form2->Label1, Form2->Label1->rect().center()));
         QCOMPARE(Form1->StatusBar1->simpleText(), QString());
-        QTest::mouseMove(window, pointAt(Form2->Label3, QPoint(3, 3)));
+        moveTo(pointAt(Form2->Label3, QPoint(3, 3)));
         QCOMPARE(Form1->StatusBar1->simpleText(), AuthorHint);
-        QTest::mouseMove(window, QPoint(5, Form2->height() - 3));
+        moveTo(QPoint(5, Form2->height() - 3));
         QCOMPARE(Form1->StatusBar1->simpleText(), QString());
     }
 
@@ -310,7 +315,9 @@ private slots:
         QTest::newRow("saved") << false;
         QTest::newRow("save fails") << true;
     }
-    // The main window's close saves, and only a successful save closes the statistics too.
+    // The main window's FormClose saves, and only a successful save closes the
+    // statistics too. No close request reaches it while the statistics window is
+    // open (see closeRefusedWhileDisabled), so its handler is run directly here.
     void mainWindowClose()
     {
         QFETCH(bool, saveFails);
@@ -319,14 +326,82 @@ private slots:
         if (saveFails)
             QVERIFY(QDir().mkdir(QStringLiteral("Save.dat")));
         openStatistics();
-        Form1->close();
+        TCloseAction action = caHide;
+        QCOMPARE(Application->guard([&] { Form1->FormClose(Form1, action); }), !saveFails);
 
         QCOMPARE(fixture.texts(DialogKind::Error).size(), saveFails ? 1 : 0);
         QCOMPARE(Form2->isVisible(), saveFails);
         QCOMPARE(Form1->isEnabled(), !saveFails);
-        QCOMPARE(Application->terminated(), !saveFails);
         if (!saveFails)
             QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(1000, ZeroCounters));
+    }
+
+    void closeRefusedWhileDisabled_data()
+    {
+        QTest::addColumn<bool>("fromWindowSystem");
+        QTest::newRow("close box, Alt+F4 or another program") << true;
+        QTest::newRow("close from code") << false;
+    }
+    // While the statistics window is open the main window takes no input, a
+    // close request included: nothing is saved, nothing closes, nothing ends.
+    // Once the statistics window is closed, the same request closes as ever.
+    void closeRefusedWhileDisabled()
+    {
+        QFETCH(bool, fromWindowSystem);
+
+        FormFixture fixture;
+        openStatistics();
+        const auto requestClose = [&] {
+            if (fromWindowSystem)
+                Form1->windowHandle()->close();
+            else
+                Form1->close();
+        };
+        requestClose();
+        QVERIFY(!QFile::exists(QStringLiteral("Save.dat")));
+        QVERIFY(Form1->isVisible());
+        QVERIFY(Form2->isVisible());
+        QVERIFY(!Form1->isEnabled());
+        QVERIFY(!Application->terminated());
+
+        Form2->close();
+        requestClose();
+        QVERIFY(Application->terminated());
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(1000, ZeroCounters));
+    }
+
+    // Escape closes the statistics window as its close box does: the main
+    // window takes input again. In the reset's question it still answers "Nein".
+    void escapeClosesTheWindow()
+    {
+        FormFixture fixture;
+        openStatistics();
+        QVERIFY(QTest::qWaitForWindowExposed(Form2));
+        QTest::keyClick(Form2->Button1, Qt::Key_Escape);
+        QVERIFY(!Form2->isVisible());
+        QVERIFY(Form1->isEnabled());
+        QVERIFY(fixture.dialogs.empty());
+
+        // Escape in the main window with the long-run panel hidden closes nothing.
+        QTest::keyClick(Form1->Button1, Qt::Key_Escape);
+        QVERIFY(Form1->isVisible());
+        QVERIFY(!Application->terminated());
+    }
+
+    // A click on the waiting main window brings the statistics window forward,
+    // with the keyboard focus on its button, so Space or Return work there at once.
+    void clickOnTheDisabledMainWindowFocusesStatistics()
+    {
+        FormFixture fixture;
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        openStatistics();
+        QVERIFY(QTest::qWaitForWindowExposed(Form2));
+        Form1->activateWindow();
+        QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 300));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Form2));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form2->Button1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(fixture.texts(DialogKind::Confirmation).size(), 1);
     }
 
 private:

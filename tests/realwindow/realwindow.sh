@@ -15,10 +15,27 @@
 #   3. Started again at a scale factor of 2, at which the window would not fit,
 #      it stays on the screen, "Beenden" there is reachable, and the saved game
 #      comes back unchanged.
+#   4. Under a window manager (openbox, which reports frame extents) and read
+#      through the AT-SPI bus as a screen reader reads it (atspi.py): the frames
+#      of the main window, a notice box and the statistics window are centred
+#      on the screen; Alt+1 and the arrow keys move within game field 1 and
+#      Space ticks there; the screen reader learns roles, names, the read-only
+#      balance and the statistics row by row; a click on the disabled main
+#      window gives the statistics window the keyboard focus, where Escape
+#      closes it; "wmctrl -c" cannot close the main window while the statistics
+#      window is open; and the pointer moved onto "Beenden" during a long run
+#      leaves the status bar as it is until the run is over.
 #
 # usage: realwindow.sh PROGRAM
-# Exits 77 (skipped) only where no X server can be started.
+# Exits 77 (skipped) where no X server can be started, or, after the first
+# three steps, where the window manager or the AT-SPI bus is missing.
 set -euo pipefail
+
+# The AT-SPI bus needs a D-Bus session of the test's own.
+if [ -z "${KUGRA_REALWINDOW_SESSION:-}" ] && command -v dbus-run-session >/dev/null; then
+    export KUGRA_REALWINDOW_SESSION=1
+    exec dbus-run-session -- bash "$0" "$@"
+fi
 
 program=$(realpath "$1")
 readonly skipped=77
@@ -41,14 +58,27 @@ done
 for tool in xdotool xwininfo; do
     command -v "$tool" >/dev/null || { echo "realwindow: FAILED: $tool is not installed" >&2; exit 1; }
 done
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+readonly atspi_launcher=/usr/libexec/at-spi-bus-launcher
+missing_for_step4=
+for tool in openbox wmctrl xprop taskset; do
+    command -v "$tool" >/dev/null || missing_for_step4+=" $tool"
+done
+[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || missing_for_step4+=" dbus-run-session"
+[ -x "$atspi_launcher" ] || missing_for_step4+=" at-spi2-core"
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || missing_for_step4+=" python3-pyatspi"
 
 tmp=$(mktemp -d)
 work=$tmp/work
 mkdir "$work"
 server_pid=
 program_pid=
+wm_pid=
+bus_pid=
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
     [ -n "$server_pid" ] && wait "$server_pid" 2>/dev/null || true
     rm -rf "$tmp"
@@ -214,4 +244,156 @@ wait_for_program_end
 check_save_file
 [ "$(od -An -tx1 "$work/Save.dat")" = "$first_save" ] || fail "the saved game did not come back unchanged"
 
-echo "realwindow: 3 passed, 0 failed"
+if [ -n "$missing_for_step4" ]; then
+    echo "realwindow: 3 passed; SKIPPED step 4, not installed:$missing_for_step4" >&2
+    exit $skipped
+fi
+
+# --- 4. under a window manager, by keyboard and screen reader ----------------------
+
+atspi() { /usr/bin/python3 "$here/atspi.py" "$@"; }
+
+# The visible window with exactly this title.
+window_titled() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+        [ -n "$id" ] && { echo "$id"; return; }
+        sleep 0.1
+    done
+    fail "no window titled \"$1\" appeared"
+}
+
+# Twice the offset of the frame's centre from the screen's, "DX DY", from the
+# client area and the frame extents that the window manager reports.
+frame_offset() {
+    local x y width height left right top bottom
+    read -r x y width height < <(geometry "$1")
+    read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ',')
+    [ -n "$bottom" ] || { echo "none"; return; }
+    echo $((2 * (x - left) + width + left + right - screen_width)) $((2 * (y - top) + height + top + bottom - screen_height))
+}
+
+# The frame is centred to a pixel (twice the offset at most 2); a window is
+# centred again once its frame is known, so give it a moment.
+check_frame_centred() {
+    local offset
+    for _ in $(seq 30); do
+        offset=$(frame_offset "$1")
+        if [ "$offset" != none ]; then
+            read -r dx dy <<<"$offset"
+            [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] && { step "$2: frame centred (twice the offset: $dx, $dy)"; return; }
+        fi
+        sleep 0.1
+    done
+    fail "$2: frame not centred on the screen (twice the offset from the centre: $offset; client area $(geometry "$1"), frame extents $(xprop -id "$1" _NET_FRAME_EXTENTS))"
+}
+
+openbox >"$tmp/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+"$atspi_launcher" --launch-immediately >"$tmp/atspi.log" 2>&1 &
+bus_pid=$!
+sleep 0.3
+
+# One core, so that a long run takes long enough to move the pointer during it.
+start_program QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 taskset -c 0
+window=$(main_window)
+atspi wait
+check_frame_centred "$window" "main window"
+
+# Alt+1 leads into game field 1 at number 1; the arrow keys move as on its grid.
+xdotool key alt+1 Right Right Down
+[ "$(atspi focused)" = "Spiel 1, Zahl 10" ] || fail "Alt+1, Right, Right, Down ended on \"$(atspi focused)\", not on 10"
+xdotool key space End space Home Up space Left
+[ "$(atspi ticked 1)" = "1 10 14" ] || fail "the keys ticked \"$(atspi ticked 1)\" in field 1, not 1 10 14"
+[ "$(atspi focused)" = "Spiel 1, Zahl 1" ] || fail "Left from 1 went to \"$(atspi focused)\""
+step "arrow keys and Space in game field 1: ticked $(atspi ticked 1)"
+
+# A notice box: "Auslosung starten" with the fields not filled, notices in boxes.
+# A mnemonic presses its button as a click would, shown for a moment: wait for it.
+press() {
+    xdotool key "$1"
+    sleep 0.3
+}
+press alt+e
+press alt+a
+box=$(titled_windows | grep -vx "$window" | head -n 1 || true)
+for _ in $(seq 50); do
+    [ -n "$box" ] && break
+    sleep 0.1
+    box=$(titled_windows | grep -vx "$window" | head -n 1 || true)
+done
+[ -n "$box" ] || fail "no notice box appeared"
+check_frame_centred "$box" "notice box"
+xdotool key Return
+press alt+e
+
+# The statistics window: centred, read by the screen reader, and while it is
+# open the main window waits.
+press alt+s
+statistics=$(window_titled Spielstatistik)
+check_frame_centred "$statistics" "statistics window"
+heard=$(atspi screen-reader) || fail "the screen reader's view is wrong"
+step "screen reader: $heard"
+
+before=$(od -An -tx1 "$work/Save.dat")
+wmctrl -i -c "$window"
+sleep 0.5
+kill -0 "$program_pid" 2>/dev/null || fail "wmctrl -c ended the program while the statistics window was open"
+titled_windows | grep -qx "$window" || fail "wmctrl -c closed the main window while the statistics window was open"
+[ "$(od -An -tx1 "$work/Save.dat")" = "$before" ] || fail "wmctrl -c saved while the statistics window was open"
+step "wmctrl -c refused while the statistics window is open; Save.dat untouched"
+
+# A click on the disabled main window: the statistics window comes forward
+# with the keyboard focus, so Escape there closes it.
+click "$window" 300 470
+for _ in $(seq 30); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$statistics" ] && break
+    sleep 0.1
+done
+[ "$(xdotool getactivewindow)" = "$statistics" ] || fail "after a click on the main window the statistics window is not active"
+xdotool key Escape
+for _ in $(seq 30); do
+    xdotool search --onlyvisible --name '^Spielstatistik$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+xdotool search --onlyvisible --name '^Spielstatistik$' >/dev/null 2>&1 && fail "Escape did not close the statistics window"
+step "a click on the disabled main window focused the statistics window; Escape closed it"
+
+# A long run on the tips 1 to 6 in every field, with the pointer moved onto "Beenden" meanwhile.
+xdotool windowactivate --sync "$window"
+press alt+n
+press alt+l
+for field in 1 2 3 4 5 6; do
+    field_left=$((130 + 290 * ((field - 1) % 3)))
+    field_top=$((field <= 3 ? 40 : 220))
+    for column in 1 2 3 4 5 6; do
+        click "$window" $((field_left + 20 + 35 * (column - 1) + 7)) $((field_top + 20 + 7))
+    done
+done
+# The bonus field's 100000 keep the run clear of the credit limit, which a
+# run of equal tips would otherwise reach now and then before its first prize.
+click "$window" $((40 + 30)) $((312 + 12))
+xdotool type BonusQ
+click "$window" $((152 + 8 + 30)) $((424 + 7 + 10))        # the count of plays
+xdotool key ctrl+a
+xdotool type 250000000
+xdotool mousemove --window "$window" 300 470                # over nothing with a hint
+sleep 0.2
+for field in 1 2 3 4 5 6; do
+    [ "$(atspi ticked $field)" = "1 2 3 4 5 6" ] || fail "game field $field holds \"$(atspi ticked $field)\", not 1 to 6"
+done
+run=$(atspi hint-during-run "$window" 950 20 "$work/Save.dat") || fail "the status bar did not stand still during the long run"
+step "long run: $run"
+
+click "$window" 956 20                                      # "Beenden"
+wait_for_program_end
+check_save_file
+step "Save.dat after the long run: ${saved[*]}"
+
+echo "realwindow: 4 passed, 0 failed"

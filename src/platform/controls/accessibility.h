@@ -28,6 +28,11 @@ void describeByHints(QWidget *window);
 // which they read out each time it is announced.
 void treatAsNotice(QLabel *label);
 
+// Two labels side by side whose lines pair up, captions on the left and
+// values on the right: screen readers get one item a row, named by its
+// caption with its value, instead of the two labels.
+void readAsRows(QLabel *captions, QLabel *values);
+
 // Asks screen readers to read out the control's new text now, as a notice:
 // it appears anew and alerts. Qt's bridge to AT-SPI passes on only the
 // appearance, which screen readers read out for notifications.

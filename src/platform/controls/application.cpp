@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <algorithm>
 #include <stdexcept>
 
 TApplication *Application = nullptr;
@@ -66,11 +67,23 @@ void TApplication::run()
 {
     if (mainForm)
         mainForm->show();
+    // Handles what is waiting, then, with nothing left, does the idle work and
+    // waits. Only this loop is idle: a long game's pump and the modal boxes'
+    // loops never are.
     while (!m_terminated) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
         // No QEventLoop runs at this level, so deferred deletions need a nudge.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (m_terminated)
+            break;
+        idle();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
+}
+
+void TApplication::idle()
+{
+    m_hints->idle();
 }
 
 void TApplication::processMessages()
@@ -99,11 +112,44 @@ void TApplication::destroyForms()
     m_hints->reset();
 }
 
+void TApplication::bringForwardInsteadOf(const QObject *receiver)
+{
+    const auto *widget = qobject_cast<const QWidget *>(receiver);
+    auto *form = widget ? qobject_cast<TForm *>(widget->window()) : nullptr;
+    if (!form || form->isEnabled() || std::find(m_forms.begin(), m_forms.end(), form) == m_forms.end())
+        return;
+    // The form disabled meanwhile waits for another that is open; input
+    // meant for the waiting form goes to that one, raised and with the focus.
+    for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it) {
+        TForm *open = *it;
+        if (open != form && open->isVisible() && open->isEnabled()) {
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+    }
+}
+
 bool TApplication::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseMove:
         m_hints->mouseMoved(watched, event);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::WindowActivate:
+        bringForwardInsteadOf(watched);
+        break;
+    case QEvent::Quit:
+        // Only the window system sends this, when the session ends (the
+        // session manager's "die"). The program then ends without closing its
+        // windows, so FormClose does not run and nothing is saved, and a
+        // disabled window cannot hold up the logout. Qt would close every
+        // window first.
+        if (watched == qApp) {
+            terminate();
+            return true;
+        }
         break;
     case QEvent::LocaleChange:
         if (watched == qApp)

@@ -38,8 +38,11 @@ public:
     // Shows the main form and handles messages until terminate() has been called
     // and control is back in this loop.
     void run();
-    // Handles all pending messages, then returns.
+    // Handles all pending messages, then returns. Never idle: the hint stands still.
     void processMessages();
+    // What the loop of run() does once no message is waiting: the status bar
+    // takes the hint of the control under the pointer. Tests call it in place of the loop.
+    void idle();
     void terminate() { m_terminated = true; }
     bool terminated() const { return m_terminated; }
 
@@ -76,6 +79,9 @@ protected:
 private:
     TApplication();
     void adoptForm(TForm *form);
+    // A click on a disabled form, or its activation, brings forward the open
+    // form it waits for instead.
+    void bringForwardInsteadOf(const QObject *receiver);
 
     std::vector<TForm *> m_forms;
     std::unique_ptr<HintTracker> m_hints;

@@ -3,7 +3,9 @@
 #include "platform/controls/checkbox.h"
 
 #include "platform/controls/application.h"
+#include "platform/controls/groupbox.h"
 
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 
 TCheckBox::TCheckBox(QWidget *parent)
@@ -32,4 +34,11 @@ void TCheckBox::setChecked(bool checked)
     }
     if (OnClick)
         OnClick(this);
+}
+
+void TCheckBox::keyPressEvent(QKeyEvent *event)
+{
+    if (auto *group = qobject_cast<TGroupBox *>(parentWidget()); group && group->moveFocusInGrid(this, event))
+        return;
+    QCheckBox::keyPressEvent(event);
 }

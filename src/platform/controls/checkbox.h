@@ -27,6 +27,10 @@ public:
     int Tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
+protected:
+    // Inside a group box whose arrow keys follow its grid, they move the focus there.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     int m_tag = 0;
     bool m_settingFromCode = false;

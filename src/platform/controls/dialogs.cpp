@@ -65,6 +65,10 @@ void limitWidthToHalfTheScreen(QMessageBox &box)
 void runBox(QMessageBox &box)
 {
     limitWidthToHalfTheScreen(box);
+    // Made on the screen before the dialog first places itself, the box
+    // takes every later position as that of its client area, as the forms do,
+    // and not as that of a frame the window manager has not drawn yet.
+    box.winId();
     box.exec();
 }
 

@@ -48,6 +48,11 @@ void TForm::closeEvent(QCloseEvent *event)
     // abandons the close, and the main form's close ends the program only once
     // the handler running now (perhaps a long game) has returned to the loop.
     event->ignore();
+    // A disabled form takes no input, and a close request from its title bar,
+    // Alt+F4 or another program is input too. The end of the session does not
+    // come this way: it reaches the application as a quit (see TApplication).
+    if (!isEnabled())
+        return;
     TCloseAction action = caHide;
     const bool closed = Application->guard([&] {
         if (OnClose)
@@ -69,6 +74,12 @@ void TForm::keyPressEvent(QKeyEvent *event)
                 Application->guard([&] { button->triggerClick(); });
                 return;
             }
+        }
+        // Without a cancel button to take it, Escape closes a dialog window as
+        // its close box does; the main window stays.
+        if (Application && Application->mainForm != this) {
+            close();
+            return;
         }
     }
     QWidget::keyPressEvent(event);

@@ -18,7 +18,9 @@ using TCloseEvent = std::function<void(TObject *Sender, TCloseAction &Action)>;
 // case, runs OnCreate once when built and OnClose whenever it is asked to close,
 // is centred on the screen when first shown (kept inside the screen where it
 // does not fit), and lets Escape click a visible, enabled cancel button. Every
-// form other than the main form is shown as a window of the main form.
+// form other than the main form is shown as a window of the main form, and
+// Escape closes it where no cancel button takes the key. A disabled form
+// refuses to close.
 class TForm : public QWidget {
     Q_OBJECT
 public:

@@ -17,6 +17,7 @@ void HintTracker::reset()
 {
     m_target = nullptr;
     m_hint.clear();
+    m_movedIn = nullptr;
 }
 
 void HintTracker::mouseMoved(QObject *receiver, QEvent *event)
@@ -26,9 +27,17 @@ void HintTracker::mouseMoved(QObject *receiver, QEvent *event)
         return;
     // The receiver may be a grabbing widget or a disabled one's parent; ask the
     // window what is really under the pointer. Disabled controls show their hints too.
-    QWidget *window = widget->window();
-    const QPoint inWindow = widget->mapTo(window, static_cast<QMouseEvent *>(event)->position().toPoint());
-    QWidget *under = window->childAt(inWindow);
+    m_movedIn = widget->window();
+    m_movedTo = widget->mapTo(m_movedIn, static_cast<QMouseEvent *>(event)->position().toPoint());
+}
+
+void HintTracker::idle()
+{
+    if (!m_movedIn)
+        return;
+    QWidget *window = m_movedIn;
+    m_movedIn = nullptr;
+    QWidget *under = window->childAt(m_movedTo);
     pointerOver(under ? under : window);
 }
 

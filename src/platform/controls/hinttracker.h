@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
@@ -20,12 +21,19 @@ class TStatusBar;
 // confirmation) stays while the pointer moves over controls with the same hint
 // as before, for instance from one number box to the next or between the
 // hintless controls of the long-run panel.
+//
+// The hint follows the pointer only at idle, when the application's own loop
+// has handled every waiting message: a move seen meanwhile, in a long game's
+// message pump or a handler, is only noted, and idle() takes the control
+// under the last noted position.
 class HintTracker {
 public:
     void setTarget(TStatusBar *statusBar);
     // The application's event filter hands on every mouse move. While a modal
     // box is open the hint stands still, as the program's own loop is not running.
     void mouseMoved(QObject *receiver, QEvent *event);
+    // The application's loop has no message waiting: the hint follows the last move.
+    void idle();
     // The pointer is now over this control (nullptr: over no control of the program).
     void pointerOver(QWidget *control);
     void reset();
@@ -35,4 +43,7 @@ public:
 private:
     QPointer<TStatusBar> m_target;
     QString m_hint;
+    // The window of the last move not yet taken, and where in it the pointer was.
+    QPointer<QWidget> m_movedIn;
+    QPoint m_movedTo;
 };

@@ -3,8 +3,10 @@
 #include "platform/controls/placement.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMargins>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -12,17 +14,99 @@
 
 namespace {
 
+// The window's frame as the window manager has drawn it; none while it is not
+// known yet. While the window manager is still framing the window Qt measures
+// the frame against a frame window not yet at its size, and reports margins
+// far off, even negative ones; a real frame is a border and a title bar.
+QMargins ownFrameMargins(const QWidget *window)
+{
+    constexpr int WidestMargin = 128;
+    const QWindow *own = window->windowHandle();
+    const QMargins margins = own ? own->frameMargins() : QMargins();
+    for (const int margin : {margins.left(), margins.top(), margins.right(), margins.bottom()}) {
+        if (margin < 0 || margin > WidestMargin)
+            return QMargins();
+    }
+    return margins;
+}
+
+// The window's own frame where the window manager has told it, else that of
+// another visible window of the program, else none.
 QMargins frameMargins(const QWidget *window)
 {
-    if (const QWindow *own = window->windowHandle(); own && !own->frameMargins().isNull())
-        return own->frameMargins();
+    if (const QMargins own = ownFrameMargins(window); !own.isNull())
+        return own;
     for (const QWidget *other : QApplication::topLevelWidgets()) {
-        const QWindow *handle = other->windowHandle();
-        if (other != window && other->isVisible() && handle && !handle->frameMargins().isNull())
-            return handle->frameMargins();
+        if (other != window && other->isVisible() && !ownFrameMargins(other).isNull())
+            return ownFrameMargins(other);
     }
     return QMargins();
 }
+
+// Where the client area goes when the frame is centred.
+QPoint centredClientTopLeft(const QWidget *window, const QMargins &margins)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return window->geometry().topLeft();
+    const QPoint frameTopLeft = centredTopLeft(window->size().grownBy(margins), screen->availableGeometry());
+    return frameTopLeft + QPoint(margins.left(), margins.top());
+}
+
+void place(QWidget *window, const QMargins &margins)
+{
+    // A move places the frame as far as Qt knows it, which for a window not
+    // yet framed is no frame at all, so the move is given the client area's
+    // place less that frame.
+    const QPoint frameAsQtKnowsIt = window->geometry().topLeft() - window->pos();
+    window->move(centredClientTopLeft(window, margins) - frameAsQtKnowsIt);
+}
+
+// Centres the window again once its own frame is known: the window manager
+// frames a window only after it has been placed, the first window has no
+// other to go by, and while mapping the window the window manager may put it
+// somewhere of its own choosing. So every exposure, move or resize with a
+// known frame centres the window again, until it has been seen shown in its
+// place; from then on the window stays where the user or the program moves
+// it. Without a window manager no frame is ever known, and the first placing
+// stands.
+class Recentring : public QObject {
+public:
+    explicit Recentring(QWidget *window) : QObject(window), m_window(window)
+    {
+        constexpr int LongestSettling = 2000;
+        window->installEventFilter(this);
+        if (window->windowHandle())
+            window->windowHandle()->installEventFilter(this);
+        QTimer::singleShot(LongestSettling, this, [this] { delete this; });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Expose)
+            m_exposed = true;
+        if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
+            return false;
+        const QMargins own = ownFrameMargins(m_window);
+        if (own.isNull() || !m_window->isVisible())
+            return false;
+        if (m_exposed && m_window->geometry().topLeft() == centredClientTopLeft(m_window, own)) {
+            deleteLater();
+            m_window->removeEventFilter(this);
+            if (m_window->windowHandle())
+                m_window->windowHandle()->removeEventFilter(this);
+        } else {
+            place(m_window, own);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    bool m_exposed = false;
+};
 
 } // namespace
 
@@ -35,11 +119,6 @@ QPoint centredTopLeft(QSize frame, const QRect &available)
 
 void centreOnScreen(QWidget *window)
 {
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QMargins margins = frameMargins(window);
-    const QSize frame = window->size().grownBy(margins);
-    // A top-level window's position is that of its frame.
-    window->move(centredTopLeft(frame, screen->availableGeometry()));
+    place(window, frameMargins(window));
+    new Recentring(window);
 }

@@ -15,5 +15,6 @@ QPoint centredTopLeft(QSize frame, const QRect &available);
 
 // Centres a top-level window, frame included, on its screen's available area.
 // Before the window manager has framed the window its frame is not known yet;
-// the frame of another visible window of the program stands in for it.
+// the frame of another visible window of the program stands in for it, and
+// once the window's own frame is known, the window is centred again.
 void centreOnScreen(QWidget *window);

@@ -19,6 +19,7 @@ TStatusBar::TStatusBar(QWidget *parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
     setForegroundRole(QPalette::ButtonText);
+    setAccessibleName(QStringLiteral("Statusleiste"));
     if (parent) {
         parent->installEventFilter(this);
         alignToBottom();

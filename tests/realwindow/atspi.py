@@ -1,0 +1,215 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Kugra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# Reads the running program through the AT-SPI bus, as a screen reader does.
+# Used by realwindow.sh; each command prints what it found or fails with a message.
+#
+#   atspi.py wait                 waits until the program is on the bus
+#   atspi.py screen-reader        checks roles, names, states and the statistics rows
+#   atspi.py focused              the name of the control with the keyboard focus
+#   atspi.py ticked FIELD         the ticked numbers of a game field
+#   atspi.py status               the status bar's text
+#   atspi.py hint-during-run WINDOW X Y SAVEFILE
+#                                 presses "mal starten" (Alt+M), moves the pointer onto
+#                                 X,Y of WINDOW ("Beenden") while the run goes on (until
+#                                 the run's end writes SAVEFILE), and checks that the
+#                                 status bar keeps its text until the run is over and
+#                                 only then shows the hint there
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+APP = "kugra"
+MAIN = "Kugra: 6 aus 49"
+STATISTICS = "Spielstatistik"
+
+
+def fail(message):
+    print("atspi: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == APP:
+            return app
+    return None
+
+
+def window(title):
+    app = application()
+    if app is None:
+        fail("the program is not on the AT-SPI bus")
+    for child in app:
+        if child is not None and child.name == title:
+            return child
+    fail('no window "%s" on the bus' % title)
+
+
+def child_named(parent, name):
+    for child in parent:
+        if child is not None and child.name == name:
+            return child
+    fail('no "%s" in "%s"' % (name, parent.name))
+
+
+def child_with_role(parent, role):
+    for child in parent:
+        if child is not None and child.getRole() == role:
+            return child
+    fail('no %s in "%s"' % (pyatspi.Role(role), parent.name))
+
+
+def states(accessible):
+    return set(accessible.getState().getStates())
+
+
+def text_of(accessible):
+    text = accessible.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def walk(accessible):
+    yield accessible
+    for child in accessible:
+        if child is not None:
+            yield from walk(child)
+
+
+def field(number):
+    return child_named(window(MAIN), "Spiel %d" % number)
+
+
+def wait():
+    for _ in range(100):
+        if application() is not None:
+            return
+        time.sleep(0.1)
+    fail("the program did not appear on the AT-SPI bus")
+
+
+def screen_reader():
+    main = window(MAIN)
+    statistics = window(STATISTICS)
+    if main.getRole() != pyatspi.ROLE_FRAME:
+        fail("the main window is a %s, not a frame" % main.getRoleName())
+    if statistics.getRole() != pyatspi.ROLE_DIALOG:
+        fail("the statistics window is a %s, not a dialog" % statistics.getRoleName())
+
+    balance = [c for c in main if c is not None and c.name == "Kontostand" and c.getRole() == pyatspi.ROLE_TEXT]
+    if not balance:
+        fail("no balance display")
+    balance = balance[0]
+    if pyatspi.STATE_READ_ONLY not in states(balance) or pyatspi.STATE_EDITABLE in states(balance):
+        fail("the balance display is not read-only: %s" % sorted(str(s) for s in states(balance)))
+    if not text_of(balance).endswith(" €"):
+        fail("the balance display reads %r" % text_of(balance))
+
+    bar = child_with_role(main, pyatspi.ROLE_STATUS_BAR)
+    if bar.name != "Statusleiste":
+        fail("the status bar is named %r" % bar.name)
+
+    rows = child_with_role(statistics, pyatspi.ROLE_LIST)
+    pairs = [(row.name, row.description) for row in rows]
+    captions = ["Konto:", "Versuche (in Feldern):", "0 Richtige:", "1 Richtiger:"] + \
+        ["%d Richtige:" % h for h in range(2, 7)]
+    if [name for name, _ in pairs] != captions:
+        fail("the statistics rows are %r" % pairs)
+    if not pairs[0][1].endswith(" €") or any(not value for _, value in pairs):
+        fail("the statistics values are %r" % pairs)
+
+    for top in (main, statistics):
+        for accessible in walk(top):
+            if "\n" in accessible.name or "\r" in accessible.name:
+                fail("a name with a line break: %r" % accessible.name)
+    print("; ".join("%s %s" % pair for pair in pairs))
+
+
+def focused():
+    for accessible in walk(window(MAIN)):
+        if pyatspi.STATE_FOCUSED in states(accessible):
+            print(accessible.name)
+            return
+    print("")
+
+
+def ticked(number):
+    numbers = [box.name.split("Zahl ")[1] for box in field(number) if pyatspi.STATE_CHECKED in states(box)]
+    print(" ".join(sorted(numbers, key=int)))
+
+
+def status():
+    print(text_of(child_with_role(window(MAIN), pyatspi.ROLE_STATUS_BAR)))
+
+
+def hint_during_run(window_id, x, y, save_file):
+    import os
+
+    bar = child_with_role(window(MAIN), pyatspi.ROLE_STATUS_BAR)
+    before = text_of(bar)
+
+    def saved():
+        status = os.stat(save_file)
+        return (status.st_mtime_ns, status.st_size)
+
+    last_save = saved()
+
+    def running():
+        # The run saves when it ends, and only then.
+        return saved() == last_save
+
+    # Pressed through the window system, as a player does; a mnemonic clicks after a moment.
+    subprocess.run(["xdotool", "key", "alt+m"], check=True)
+    time.sleep(0.3)
+    seen_running = 0
+    for step in range(4):
+        subprocess.run(["xdotool", "mousemove", "--window", window_id, str(int(x) + step), str(y)], check=True)
+        time.sleep(0.05)
+        now = text_of(bar)
+        if not running():
+            break
+        seen_running += 1
+        if now != before:
+            fail("during the run the status bar changed from %r to %r" % (before, now))
+    if seen_running == 0:
+        print("Save.dat after the run: %r" % open(save_file, "rb").read(), file=sys.stderr)
+        fail("the run was over before the pointer had moved (or did not start); it must last longer")
+    # "Abbrechen" by Escape ends the run; back at idle the hint follows the pointer.
+    subprocess.run(["xdotool", "key", "Escape"], check=True)
+    for _ in range(600):
+        if not running():
+            break
+        time.sleep(0.05)
+    else:
+        fail("the run did not end after Escape")
+    for _ in range(100):
+        if text_of(bar) == "Beendet dieses Programm":
+            break
+        time.sleep(0.05)
+    else:
+        fail("after the run the status bar shows %r, not the hint of \"Beenden\"" % text_of(bar))
+    print("%d looks during the run: %r; after it: %r" % (seen_running, before, text_of(bar)))
+
+
+def main(arguments):
+    command = arguments[0] if arguments else ""
+    if command == "wait":
+        wait()
+    elif command == "screen-reader":
+        screen_reader()
+    elif command == "focused":
+        focused()
+    elif command == "ticked":
+        ticked(int(arguments[1]))
+    elif command == "status":
+        status()
+    elif command == "hint-during-run":
+        hint_during_run(*arguments[1:5])
+    else:
+        fail("unknown command %r" % command)
+
+
+main(sys.argv[1:])
