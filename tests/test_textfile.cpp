@@ -277,7 +277,7 @@ private slots:
     void codePageAgainstTheCLibrary()
     {
         iconv_t converter = ::iconv_open("UTF-16LE", "WINDOWS-1252");
-        QVERIFY(converter != iconv_t(-1));
+        QVERIFY(converter != iconv_t(-1));   // NOLINT(performance-no-int-to-ptr): iconv's own error value
         for (int byte = 0; byte < 256; ++byte) {
             char in = char(byte);
             char16_t expected = 0;

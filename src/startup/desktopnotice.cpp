@@ -52,6 +52,7 @@ void showDesktopNotice(const std::string &summary, const std::string &body)
         variantString("Kugra: 6 aus 49"), "uint32 0", variantString(KUGRA_APP_ID),
         variantString(summary), variantString(body), "@as []", "@a{sv} {}", "int32 -1"};
     std::vector<char *> pointers;
+    pointers.reserve(arguments.size() + 1);
     for (std::string &argument : arguments)
         pointers.push_back(argument.data());
     pointers.push_back(nullptr);
