@@ -15,8 +15,9 @@ struct DrawnNumbers {
 // Six distinct numbers 1..49, handed to onDrawn in the order drawn. A number already
 // drawn is drawn again, each attempt taking a fresh value from the generator, so the
 // sequence of generator calls is that of the game and a seeded or scripted generator
-// gives reproducible draws. Numbers 1..49 fit one machine word, which keeps the long
-// run's inner loop short.
+// gives reproducible draws. Numbers 1..49 fit one machine word, so the numbers drawn
+// so far are one bit mask. (The long run draws its own way, with every pick from one
+// value of its stream.)
 template<class Rng, class OnDrawn>
 inline void drawDistinctNumbers(Rng &rng, OnDrawn &&onDrawn)
 {

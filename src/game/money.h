@@ -18,7 +18,9 @@ constexpr bool isBelowCreditLimit(qint32 balance)
     return balance < CreditLimit;
 }
 
-// Every amount added to or taken from the balance goes through here; only the start of a
+// Every amount added to or taken from the balance goes through here, but where the long
+// run adds up a stretch of plays at once: far from every limit, or where the stretch may
+// meet the top of the range, by a closed form of this same saturation. Only the start of a
 // game, the reset and the load of the save file set it outright. Long runs and hand-edited
 // save files can push the balance past the 32-bit range, and a wrap would turn a fortune
 // into a debt.
@@ -71,7 +73,7 @@ constexpr qint32 overdraftInterest(qint32 balance)
 }
 
 // 10 to the power of the hits, from three hits on, by hits 0..6. Tables rather
-// than arithmetic: the long run looks these up six times a play.
+// than arithmetic, from which the long run builds its lookup tables at compile time.
 inline constexpr std::array<qint32, 7> SingleDrawPrizes{0, 0, 0, 1000, 10000, 100000, 1000000};
 // The long run pays a tenth of the single draw's prize.
 inline constexpr std::array<qint32, 7> LongRunPrizes{0, 0, 0, 100, 1000, 10000, 100000};

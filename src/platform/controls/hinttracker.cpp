@@ -2,13 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/controls/hinttracker.h"
 
-#include "platform/controls/statusbar.h"
-
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QWidget>
 
-void HintTracker::setTarget(TStatusBar *statusBar)
+void HintTracker::setTarget(QLabel *statusBar)
 {
     m_target = statusBar;
 }
@@ -48,7 +47,7 @@ void HintTracker::pointerOver(QWidget *control)
         return;
     m_hint = hint;
     if (m_target)
-        m_target->setSimpleText(hint);
+        m_target->setText(hint);
 }
 
 QString HintTracker::hintFor(const QWidget *control)

@@ -8,16 +8,18 @@
 
 class QEvent;
 class QObject;
+class QLabel;
 class QWidget;
-class TStatusBar;
 
 // The application's hint: the hint of the control under the mouse pointer. A
 // control without a hint of its own passes on the hint of the nearest
 // enclosing control that has one; where none has, the hint is empty. Works
 // across all windows.
 //
-// The status bar that asked for it takes the hint as its text whenever the
-// hint changes, and only then: a text written into the bar (the save's
+// The label that asked for it (the status bar with AutoHint; the tracker knows
+// it only as a label, so that the bar may register itself with the application
+// that owns the tracker) takes the hint as its text whenever the hint changes,
+// and only then: a text written into the bar (the save's
 // confirmation) stays while the pointer moves over controls with the same hint
 // as before, for instance from one number box to the next or between the
 // hintless controls of the long-run panel.
@@ -28,7 +30,7 @@ class TStatusBar;
 // under the last noted position.
 class HintTracker {
 public:
-    void setTarget(TStatusBar *statusBar);
+    void setTarget(QLabel *statusBar);
     // The application's event filter hands on every mouse move. While a modal
     // box is open the hint stands still, as the program's own loop is not running.
     void mouseMoved(QObject *receiver, QEvent *event);
@@ -41,7 +43,7 @@ public:
     static QString hintFor(const QWidget *control);
 
 private:
-    QPointer<TStatusBar> m_target;
+    QPointer<QLabel> m_target;
     QString m_hint;
     // The window of the last move not yet taken, and where in it the pointer was.
     QPointer<QWidget> m_movedIn;

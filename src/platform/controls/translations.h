@@ -4,6 +4,6 @@
 
 // Puts Qt's own texts (an edit field's context menu, standard buttons) into
 // German, whatever the user's locale: the program speaks German throughout.
-// Without Qt's German translation installed they stay in English. Returns
-// whether the translation was found.
-bool loadQtGermanTranslation();
+// Without Qt's German translation installed they stay in English, which is no
+// reason to stop the game (the package depends on the translation).
+void loadQtGermanTranslation();
