@@ -6,14 +6,6 @@
 
 namespace {
 
-quint64 splitMix64(quint64 &state)
-{
-    quint64 z = (state += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-}
-
 quint64 nanosecondsOf(auto timePoint)
 {
     return quint64(std::chrono::duration_cast<std::chrono::nanoseconds>(timePoint.time_since_epoch()).count());
@@ -26,8 +18,8 @@ void RandomGenerator::randomize()
     // The wall clock differs between runs, the steady clock between calls within one.
     const quint64 wall = nanosecondsOf(std::chrono::system_clock::now());
     const quint64 steady = nanosecondsOf(std::chrono::steady_clock::now());
-    quint64 mix = wall ^ (steady << 32 | steady >> 32);
-    m_generator.seed(splitMix64(mix));
+    const quint64 mix = wall ^ (steady << 32 | steady >> 32);
+    m_generator.seed(splitMix64Finalise(mix + SplitMix64Gamma));
 }
 
 RandomGenerator &randomizer()

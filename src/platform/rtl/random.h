@@ -12,6 +12,18 @@
 // has none; __extension__ tells -Wpedantic that we know. (Declared alike where needed.)
 __extension__ typedef unsigned __int128 UInt128;
 
+// SplitMix64's finaliser: spreads the bits of a counter or a clock reading over the
+// whole word, so nearby inputs give unrelated seeds.
+constexpr quint64 splitMix64Finalise(quint64 z)
+{
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+// SplitMix64's step between the values it finalises; also the spacing of the long run's streams.
+inline constexpr quint64 SplitMix64Gamma = 0x9e3779b97f4a7c15ULL;
+
 // wyrand: a 64-bit counter pushed through one 64 × 64 → 128-bit multiply. It passes
 // BigCrush and PractRand, and at about five instructions a number it leaves the
 // long run's budget of a few dozen instructions a play for the game itself.
@@ -23,7 +35,7 @@ public:
     // Stream number index of many drawn from one base value. The state is a counter, so
     // streams overlap only if their seeds lie within the numbers they draw of each other;
     // mixed seeds make that as unlikely as two equal 64-bit random values.
-    static WyRand stream(quint64 base, quint64 index) { return WyRand(mixedSeed(base + index * StreamSpacing)); }
+    static WyRand stream(quint64 base, quint64 index) { return WyRand(splitMix64Finalise(base + index * SplitMix64Gamma)); }
 
     quint64 next()
     {
@@ -51,15 +63,6 @@ public:
 private:
     static constexpr quint64 Increment = 0x2d358dccaa6c78a5ULL;
     static constexpr quint64 Mixer = 0x8bb84b93962eacc9ULL;
-    static constexpr quint64 StreamSpacing = 0x9e3779b97f4a7c15ULL;
-
-    // SplitMix64's finaliser.
-    static quint64 mixedSeed(quint64 z)
-    {
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
 
     quint64 m_state;
 };
