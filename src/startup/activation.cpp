@@ -4,24 +4,109 @@
 
 #include "x11activation.h"
 
+#include "platform/rtl/systemcalls.h"
+
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QWidget>
 #include <QWindow>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr QByteArrayView Request = "kugra: nach vorn\n";
-constexpr QByteArrayView Done = "ok\n";
+constexpr QByteArrayView RequestText = "kugra: nach vorn\n";
+constexpr QByteArrayView DoneText = "ok\n";
 // Time enough for a running copy that is busy in a long game, which answers
 // between its plays, and short enough for a player waiting on a hung copy.
 constexpr int AnswerMilliseconds = 5000;
+// Longer requests are no requests of ours.
+constexpr qsizetype LongestRequest = 4096;
+
+// False where the path does not fit into a socket address.
+bool socketAddress(const QByteArray &path, sockaddr_un &address)
+{
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || static_cast<std::size_t>(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    return true;
+}
+
+bool sendAll(int socket, QByteArrayView data)
+{
+    while (!data.isEmpty()) {
+        // A peer that has gone makes this fail, instead of ending the program with SIGPIPE.
+        const ssize_t sent = retrying([&] { return ::send(socket, data.data(), static_cast<std::size_t>(data.size()), MSG_NOSIGNAL); });
+        if (sent <= 0)
+            return false;
+        data = data.sliced(sent);
+    }
+    return true;
+}
+
+// One request on its way in: two lines, then the answer and the end.
+class Request : public QObject {
+public:
+    template <typename Answer>
+    Request(int socket, QObject *parent, Answer answer)
+        : QObject(parent)
+        , m_socket(socket)
+        , m_notifier(new QSocketNotifier(socket, QSocketNotifier::Read, this))
+    {
+        connect(m_notifier, &QSocketNotifier::activated, this, [this, answer] { readSome(answer); });
+    }
+
+    ~Request() override { ::close(m_socket); }
+
+private:
+    template <typename Answer>
+    void readSome(const Answer &answer)
+    {
+        char buffer[1024];
+        const ssize_t got = retrying([&] { return ::recv(m_socket, buffer, sizeof buffer, 0); });
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (got > 0)
+            m_received.append(buffer, got);
+        // Gone, failed, or more than a request: ended without an answer.
+        if (got <= 0 || m_received.size() > LongestRequest) {
+            end();
+            return;
+        }
+        if (m_received.count('\n') < 2)
+            return;
+        const QList<QByteArray> lines = m_received.split('\n');
+        if (lines.value(0) + '\n' == RequestText) {
+            answer(lines.value(1));
+            sendAll(m_socket, DoneText);
+        }
+        end();
+    }
+
+    void end()
+    {
+        m_notifier->setEnabled(false);
+        deleteLater();
+    }
+
+    int m_socket;
+    QSocketNotifier *m_notifier;
+    QByteArray m_received;
+};
 
 QWidget *windowInFront(QWidget *mainWindow)
 {
@@ -72,67 +157,83 @@ void StartTokens::restoreEnvironment() const
 
 bool askRunningCopyToComeForward(const QString &channel, const StartTokens &tokens)
 {
-    QLocalSocket socket;
-    socket.connectToServer(channel);
-    if (!socket.waitForConnected(AnswerMilliseconds))
+    sockaddr_un address;
+    if (!socketAddress(QFile::encodeName(channel), address))
         return false;
-    socket.write(Request.data(), Request.size());
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    const auto closeSocket = qScopeGuard([socket] { ::close(socket); });
+    // Each step, the connection too where the listener's queue is full, waits
+    // this long at most.
+    const timeval patience{AnswerMilliseconds / 1000, 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    if (retrying([&] { return ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address); }) != 0)
+        return false;
     // One token goes on: the one of the window system the running copy is on
     // is the one the desktop has handed out.
-    socket.write((tokens.wayland.isEmpty() ? tokens.x11 : tokens.wayland) + '\n');
-    if (!socket.waitForBytesWritten(AnswerMilliseconds))
+    if (!sendAll(socket, RequestText) || !sendAll(socket, (tokens.wayland.isEmpty() ? tokens.x11 : tokens.wayland) + '\n'))
         return false;
     QByteArray answer;
-    while (!answer.endsWith('\n') && socket.waitForReadyRead(AnswerMilliseconds))
-        answer += socket.readAll();
-    return answer == Done;
+    while (!answer.endsWith('\n')) {
+        char buffer[64];
+        const ssize_t got = retrying([&] { return ::recv(socket, buffer, sizeof buffer, 0); });
+        if (got <= 0)
+            break;
+        answer.append(buffer, got);
+    }
+    return answer == DoneText;
 }
 
 ActivationListener::ActivationListener(const QString &channel, QWidget *mainWindow)
-    : m_server(new QLocalServer(this))
+    : m_path(QFile::encodeName(channel))
     , m_mainWindow(mainWindow)
 {
+    sockaddr_un address;
+    if (!socketAddress(m_path, address))
+        return;
     // Only the holder of the save file's lock gets here, so a socket left at
     // the name belongs to a copy that has ended without removing it.
-    QLocalServer::removeServer(channel);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &ActivationListener::answer);
-    m_server->listen(channel);
+    ::unlink(m_path.constData());
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (socket < 0)
+        return;
+    // Connecting takes the right to write to the socket: the user's alone from
+    // its first moment on.
+    const mode_t previousMask = ::umask(0077);
+    const bool bound = ::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::umask(previousMask);
+    if (!bound || ::listen(socket, SOMAXCONN) != 0) {
+        ::close(socket);
+        return;
+    }
+    m_socket = socket;
+    m_notifier = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &ActivationListener::answer);
 }
 
 ActivationListener::~ActivationListener()
 {
-    m_server->close();
+    if (m_socket < 0)
+        return;
+    delete m_notifier;
+    ::close(m_socket);
+    ::unlink(m_path.constData());
 }
 
 bool ActivationListener::listening() const
 {
-    return m_server->isListening();
+    return m_socket >= 0;
 }
 
 void ActivationListener::answer()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            // A request is two lines: the request itself and the start's token.
-            if (socket->bytesAvailable() > 4096) {
-                socket->abort();
-                return;
-            }
-            const QByteArray received = socket->peek(socket->bytesAvailable());
-            if (received.count('\n') < 2)
-                return;
-            socket->readAll();
-            const QList<QByteArray> lines = received.split('\n');
-            if (lines.value(0) + '\n' != Request) {
-                socket->abort();
-                return;
-            }
-            comeForward(lines.value(1));
-            socket->write(Done.data(), Done.size());
-            socket->disconnectFromServer();
-        });
+    for (;;) {
+        const int connection = retrying([&] { return ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK); });
+        if (connection < 0)
+            return;
+        new Request(connection, this, [this](const QByteArray &token) { comeForward(token); });
     }
 }
 

@@ -7,13 +7,16 @@
 #include <QPointer>
 #include <QString>
 
-class QLocalServer;
+class QSocketNotifier;
 class QWidget;
 
 // A second start of the game on the same "Save.dat" brings the running game's
 // window to the front, as desktop programs do, instead of running a second
 // game over the first one's save file. The running copy listens on a local
-// socket of the user's own; the second start asks there and ends.
+// socket of the user's own; the second start asks there and ends. The socket
+// is the system's own (AF_UNIX) rather than Qt Network's: that library and
+// the nine it loads with it cost every start a few milliseconds before the
+// window could appear, for a request that is two lines long.
 
 // The socket of the game that holds the lock on a save file, named after the
 // lock's key (the file's identity, whichever folder or link leads to it), in
@@ -51,6 +54,8 @@ private:
     void answer();
     void comeForward(const QByteArray &token);
 
-    QLocalServer *m_server;
+    QByteArray m_path;
+    int m_socket = -1;
+    QSocketNotifier *m_notifier = nullptr;
     QPointer<QWidget> m_mainWindow;
 };

@@ -35,6 +35,15 @@ QStringList linesOf(const QLabel *label)
     return label ? label->text().split(QLatin1Char('\n')) : QStringList();
 }
 
+// The mark of the given name, or an invalid value. QObject::property() first
+// compares the name with every property the class declares (some seventy for
+// a check box), and Qt asks the factory below for each of the window's
+// several hundred controls as they are built; few of them carry any mark.
+QVariant mark(const QObject *object, const char *name)
+{
+    return object->dynamicPropertyNames().contains(name) ? object->property(name) : QVariant();
+}
+
 Accessibility::AnnouncementObserver &announcementObserver()
 {
     static Accessibility::AnnouncementObserver instance;
@@ -358,9 +367,9 @@ QAccessibleInterface *interfaceFor(const QString &, QObject *object)
     if (auto *bar = qobject_cast<TStatusBar *>(widget))
         return new StatusBarInterface(bar);
     if (auto *label = qobject_cast<QLabel *>(widget)) {
-        if (label->property(NoticeProperty).toBool())
+        if (mark(label, NoticeProperty).toBool())
             return new NoticeInterface(label);
-        if (auto *values = label->property(RowValuesProperty).value<QLabel *>())
+        if (auto *values = mark(label, RowValuesProperty).value<QLabel *>())
             return new RowsInterface(label, values);
         return new LabelInterface(label);
     }
@@ -397,7 +406,7 @@ void hide(QWidget *control)
 
 bool isHidden(const QWidget *control)
 {
-    return control->property(HiddenProperty).toBool();
+    return mark(control, HiddenProperty).toBool();
 }
 
 void describeByHints(QWidget *window)
