@@ -221,6 +221,19 @@ private slots:
         QTest::newRow("below the limit plays nothing and reads no scale")
             << -10001 << qint64(5) << 0 << scriptOf({NoHitDraw}, 5) << none << 0u << -10001 << QString();
 
+        // Blocks of plays that meet the top of the balance's range: each play adds its prizes
+        // minus its fee and stops at the top.
+        constexpr qint32 top = std::numeric_limits<qint32>::max();
+        QTest::newRow("forty plays at the top")
+            << top << qint64(40) << 40 << scriptOf({FirstDraw, SecondDraw, NoHitDraw, OneHitDraw}, 10) << none << 40u
+            << top - 20 << QString();
+        QTest::newRow("forty plays crossing the top")
+            << top - 500000 << qint64(40) << 40 << scriptOf({NoHitDraw, OneHitDraw, SecondDraw, FirstDraw}, 10) << none
+            << 40u << top << QString();
+        QTest::newRow("a prize of 90 from just below the top, then no prizes")
+            << top - 30 << qint64(5) << 5 << scriptOf({SecondDraw, SecondDraw, NoHitDraw, NoHitDraw, NoHitDraw})
+            << none << 5u << top - 30 << QString();
+
         const auto cancel = [](Game &game) { game.cancelRequested = true; };
         QTest::newRow("cancel in the first pump, in debt")
             << -1000 << qint64(10) << 10 << scriptOf({NoHitDraw}, 10) << PumpActions{{1, cancel}} << 0u << -1100

@@ -9,6 +9,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -32,6 +33,8 @@ public:
     }
 
     quint32 lanes(quint64 number) const { return m_lanes[number]; }
+    // For a copy handed from thread to thread lane by lane.
+    void setLanes(quint64 number, quint32 lanes) { m_lanes[number] = lanes; }
 
     // Equal tips score every draw alike, whatever they hold outside 1..49.
     bool operator==(const PreparedTips &) const = default;
@@ -78,6 +81,16 @@ constexpr qint64 prizesOf(quint64 packedCounts)
 }
 static_assert(longRunPrize(2) == 0, "prizesOf() starts at three hits");
 
+// The long-run prizes of three fields' lanes added up (the index of an OutcomeTable entry).
+constexpr std::array<qint32, 1 << LookupBits> makePrizeTable()
+{
+    std::array<qint32, 1 << LookupBits> table{};
+    for (int index = 0; index < int(table.size()); ++index)
+        table[index] = qint32(prizesOf(OutcomeTable[index]));
+    return table;
+}
+inline constexpr std::array<qint32, 1 << LookupBits> PrizeTable = makePrizeTable();
+
 // Packed counts take six a play in a lane of 9 bits: this many plays fit before they
 // are unpacked.
 inline constexpr int PlaysPerPackedCount = 64;
@@ -112,6 +125,21 @@ inline quint64 drawAndScore(const PreparedTips &tips, Rng &rng)
     return OutcomeTable[laneSums & ((1 << LookupBits) - 1)] + OutcomeTable[laneSums >> LookupBits];
 }
 
+// The same with the play's prizes, for stretches that need every play's own gain.
+struct ScoredPlay {
+    quint64 packedCounts;
+    qint32 prizes;
+};
+template<class Rng>
+inline ScoredPlay drawScoreAndPay(const PreparedTips &tips, Rng &rng)
+{
+    quint32 laneSums = 0;
+    drawLongRunNumbers(rng, [&](quint64 number) { laneSums += tips.lanes(number); });
+    const quint32 low = laneSums & ((1 << LookupBits) - 1);
+    const quint32 high = laneSums >> LookupBits;
+    return {OutcomeTable[low] + OutcomeTable[high], PrizeTable[low] + PrizeTable[high]};
+}
+
 // One play of a long run after its interest: the fee, six distinct numbers, the six
 // fields' hits, their prizes and counts, with every limit of the balance respected.
 // Returns the new balance.
@@ -136,6 +164,46 @@ constexpr bool isFarFromLimits(qint32 balance, qint64 plays)
 {
     return balance >= plays * MostPlayLoss
         && qint64(balance) <= qint64(std::numeric_limits<qint32>::max()) - plays * MostPlayGain;
+}
+
+// Whether none of plays plays from balance pays interest or meets the credit limit: the
+// balance falls by at most a fee a play, whatever the top of its range does.
+constexpr bool paysNoInterest(qint32 balance, qint64 plays)
+{
+    return balance >= plays * MostPlayLoss;
+}
+
+// The balance after plays that pay no interest, from balance, given their sum of prizes
+// minus fees and the highest running sum after any of them (0, before the first,
+// included). Each play takes its fee and adds its prizes, and only the top of the
+// balance's range stops it: the fee alone never takes a balance of 0 or more to the
+// bottom, and no balance minus a fee lies above the top, so a play is one saturating
+// addition, b' = min(top, b + gain). Unrolled over the plays, with S_j the running sum
+// after play j: b_end = S + min(b_0, top - max S_j).
+constexpr qint32 balanceAfterPlaysToTheTop(qint32 balance, qint64 sum, qint64 highest)
+{
+    constexpr qint64 top = std::numeric_limits<qint32>::max();
+    return qint32(sum + std::min<qint64>(balance, top - highest));
+}
+
+// plays plays (at most PlaysPerPackedCount) that paysNoInterest() allows and that may
+// meet the top of the balance's range. Returns the new balance.
+template<class Rng>
+inline qint32 playToTheTop(int plays, qint32 balance, const PreparedTips &tips, PlayTally &tally, Rng &rng)
+{
+    Q_ASSERT(plays <= PlaysPerPackedCount);
+    quint64 packedCounts = 0;
+    qint64 sum = 0;
+    qint64 highest = 0;
+    for (int p = 0; p < plays; ++p) {
+        const ScoredPlay play = drawScoreAndPay(tips, rng);
+        packedCounts += play.packedCounts;
+        sum += play.prizes - MostPlayLoss;
+        highest = std::max(highest, sum);
+    }
+    tally.plays += quint64(plays);
+    tally.addPacked(packedCounts);
+    return balanceAfterPlaysToTheTop(balance, sum, highest);
 }
 
 // plays plays (at most PlaysPerPackedCount) that need no test of the balance, as

@@ -47,6 +47,8 @@ qint64 playLongRunParallel(const qint64 plays, LongRunGame game, ChunkStreams &s
                 ++committed;
                 continue;
             }
+        } else {
+            workers.playHere(chunk);
         }
         if (!player.playStretch(first + 1, last, generator))
             break;
