@@ -10,6 +10,7 @@
 #include "game/longrunprogress.h"
 #include "game/longrunworkers.h"
 #include "platform/exceptions.h"
+#include "platform/usablecores.h"
 
 #include <QTest>
 
@@ -375,7 +376,7 @@ private slots:
     }
 
     // A process confined to some cores starts workers for those only: more would take
-    // turns on them with the thread that answers the user.
+    // turns on them with the thread that answers the user. A CPU quota counts as cores.
     void runsUseTheCoresThisProcessMayRunOn()
     {
 #if defined(__linux__)
@@ -386,7 +387,8 @@ private slots:
             if (CPU_ISSET(cpu, &allowed))
                 cpus << cpu;
         }
-        QCOMPARE(longRunCores(), int(cpus.size()));
+        const int quota = cgroupQuotaCores();
+        QCOMPARE(longRunCores(), quota > 0 ? std::min(quota, int(cpus.size())) : int(cpus.size()));
         for (const int confinedTo : {1, 2}) {
             if (cpus.size() <= confinedTo)
                 continue;
@@ -397,7 +399,7 @@ private slots:
             QCOMPARE(sched_setaffinity(0, sizeof confined, &confined), 0);
             const int cores = longRunCores();
             QCOMPARE(sched_setaffinity(0, sizeof allowed, &allowed), 0);
-            QCOMPARE(cores, confinedTo);
+            QCOMPARE(cores, quota > 0 ? std::min(quota, confinedTo) : confinedTo);
         }
 #else
         QSKIP("only Linux confines a process to some cores here");
