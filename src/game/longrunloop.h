@@ -66,8 +66,11 @@ public:
     }
     static constexpr bool mayPumpWithin(qint64, qint64) { return false; }
 
-private:
     using Clock = std::chrono::steady_clock;
+    // When the next pump falls due, for a run that waits for other threads' work.
+    Clock::time_point nextPumpTime() const { return m_lastPump + Interval; }
+
+private:
     static constexpr auto Interval = std::chrono::milliseconds(1);
 
     bool restart()

@@ -14,15 +14,13 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 constexpr auto PollInterval = 100us;
 // A worker that has not reported for this long is not running: its chunk is taken over.
 constexpr auto StallLimit = 50us;
-// The longest the committing thread waits for a chunk that a running worker has more
-// than half done; any longer and it plays the chunk itself, as it does with one less
-// than half done. Short against the pump interval of a millisecond.
-constexpr auto LongestWait = 200us;
+// While it waits, the committing thread summarises a later chunk itself, this many plays
+// (some 10 µs) between two looks at the one it waits for.
+constexpr qint64 PlaysPerLook = 2048;
 // Chunks a worker may be ahead of the committing thread, per worker: enough that none
 // waits for another, few enough that new tips discard little.
 constexpr qint64 WindowPerWorker = 4;
@@ -201,16 +199,25 @@ struct LongRunWorkers::Shared {
         return qint64(progress & ((quint64(1) << ProgressPlaysBits) - 1));
     }
 
-    // Claims the next chunk within the window and summarises it; false when there is none.
-    bool summariseNextChunk(PreparedTips &workerTips, int &tipsGeneration)
+    // Claims the next chunk within the window; -1 when there is none.
+    qint64 claimNext()
     {
         qint64 chunk = relaxed(nextClaim);
         do {
             chunk = std::max(chunk, relaxed(usableFrom));
             if (chunk >= chunkCount || chunk >= relaxed(usableFrom) + window)
-                return false;
+                return -1;
         } while (!nextClaim.compare_exchange_weak(chunk, chunk + 1, std::memory_order_acquire,
                                                   std::memory_order_relaxed));
+        return chunk;
+    }
+
+    // Claims the next chunk within the window and summarises it; false when there is none.
+    bool summariseNextChunk(PreparedTips &workerTips, int &tipsGeneration)
+    {
+        const qint64 chunk = claimNext();
+        if (chunk < 0)
+            return false;
         if (generation() != tipsGeneration)
             tipsGeneration = readTips(workerTips);
         SummarySlot &slot = slotOf(chunk);
@@ -260,6 +267,7 @@ LongRunWorkers::LongRunWorkers(qint64 plays, const ChunkStreams &streams, const 
 {
     m_shared->publishTips(tips);
     m_generation = m_shared->generation();
+    m_tips = tips;
     for (int w = 0; w < threads.workers; ++w) {
         try {
             // Each worker holds the shared state, so that the run may end without waiting
@@ -295,6 +303,8 @@ void LongRunWorkers::retip(const PreparedTips &tips, qint64 chunk)
 {
     m_shared->publishTips(tips);
     m_generation = m_shared->generation();
+    m_tips = tips;
+    m_own.reset();
     // Released, so that a worker claiming one of the chunks handed back here also sees
     // the new generation and fetches the new tips rather than summarising with its old ones.
     m_shared->nextClaim.store(chunk, std::memory_order_release);
@@ -303,16 +313,24 @@ void LongRunWorkers::retip(const PreparedTips &tips, qint64 chunk)
 
 void LongRunWorkers::playHere(qint64 chunk)
 {
+    if (m_own && m_own->chunk <= chunk)
+        m_own.reset();
     m_shared->raise(m_shared->usableFrom, chunk + 1);
     m_shared->raise(m_shared->nextClaim, chunk + 1);
     m_shared->wake();
 }
 
-std::optional<ChunkSummary> LongRunWorkers::summaryOf(qint64 chunk)
+std::optional<ChunkSummary> LongRunWorkers::summaryOf(qint64 chunk, Clock::time_point waitUntil)
 {
     Shared &shared = *m_shared;
-    const auto start = Clock::now();
-    auto lastNews = start;
+    if (m_own && m_own->chunk == chunk) {
+        // Begun here while waiting for an earlier one: the rest costs less than playing it.
+        m_own->summariser.advance(shared.playsOfChunkAfterFirst(chunk), m_tips);
+        const ChunkSummary summary = m_own->summariser.summary();
+        m_own.reset();
+        return summary;
+    }
+    auto lastNews = Clock::now();
     qint64 lastProgress = -1;
     for (;;) {
         if (std::optional<ChunkSummary> summary = shared.load(chunk, m_generation))
@@ -332,11 +350,26 @@ std::optional<ChunkSummary> LongRunWorkers::summaryOf(qint64 chunk)
             lastProgress = progress;
             lastNews = now;
         }
-        // Worth waiting for only while its worker gets on and has the lesser part left.
-        if (progress < shared.playsOfChunkAfterFirst(chunk) / 2 || now - lastNews > StallLimit
-            || now - start > LongestWait) {
+        // Worth waiting for only while its worker gets on, and not beyond the next pump.
+        if (now - lastNews > StallLimit || now >= waitUntil) {
             playHere(chunk);
             return std::nullopt;
         }
+        summariseAheadWhileWaiting();
+    }
+}
+
+void LongRunWorkers::summariseAheadWhileWaiting()
+{
+    Shared &shared = *m_shared;
+    if (!m_own) {
+        const qint64 later = shared.claimNext();
+        if (later < 0)
+            return;
+        m_own.emplace(OwnChunk{later, ChunkSummariser(shared.streams.streamOf(later), shared.playsOfChunkAfterFirst(later))});
+    }
+    if (m_own->summariser.advance(PlaysPerLook, m_tips)) {
+        shared.store(m_own->chunk, m_generation, m_own->summariser.summary());
+        m_own.reset();
     }
 }

@@ -47,9 +47,13 @@ public:
     // The tips changed before the plays of chunk that follow its first: everything
     // summarised with the old ones from there on is dropped.
     void retip(const PreparedTips &tips, qint64 chunk);
+    using Clock = std::chrono::steady_clock;
+
     // The summary of chunk's plays after its first, or nothing when the committing
-    // thread is to play them itself; then no worker goes on with them.
-    std::optional<ChunkSummary> summaryOf(qint64 chunk);
+    // thread is to play them itself; then no worker goes on with them. Waits for a worker
+    // on it only while that worker gets on, and until waitUntil at the latest, and
+    // summarises a later chunk meanwhile.
+    std::optional<ChunkSummary> summaryOf(qint64 chunk, Clock::time_point waitUntil);
     // The committing thread plays chunk itself whatever the workers have of it.
     void playHere(qint64 chunk);
 
@@ -58,8 +62,18 @@ public:
     struct Shared;
 
 private:
+    // A later chunk that the committing thread summarises while it waits for one.
+    struct OwnChunk {
+        qint64 chunk;
+        ChunkSummariser summariser;
+    };
+
+    void summariseAheadWhileWaiting();
+
     std::shared_ptr<Shared> m_shared;
     int m_workerCount = 0;
     bool m_commitThreadPlaysToo;
     int m_generation = 0;
+    PreparedTips m_tips;
+    std::optional<OwnChunk> m_own;
 };
