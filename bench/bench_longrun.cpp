@@ -185,13 +185,13 @@ public:
         if (readFile(QStringLiteral("/sys/fs/cgroup/cgroup.controllers")).split(' ').contains(QStringLiteral("cpu"))) {
             writeFile(QStringLiteral("/sys/fs/cgroup/cgroup.subtree_control"), QStringLiteral("+cpu"));
             m_group = QStringLiteral("/sys/fs/cgroup/") + name;
-            m_home = homeOf(QStringLiteral("0::"), QStringLiteral("/sys/fs/cgroup"));
+            m_home = homeOf(true, QStringLiteral("/sys/fs/cgroup"));
             m_ok = QDir().mkdir(m_group)
                 && writeFile(m_group + QStringLiteral("/cpu.max"), QStringLiteral("%1 %2").arg(quota).arg(period))
                 && writeFile(m_group + QStringLiteral("/cgroup.procs"), pid);
         } else if (QFile::exists(QStringLiteral("/sys/fs/cgroup/cpu/cpu.cfs_quota_us"))) {
             m_group = QStringLiteral("/sys/fs/cgroup/cpu/") + name;
-            m_home = homeOf(QStringLiteral(":cpu"), QStringLiteral("/sys/fs/cgroup/cpu"));
+            m_home = homeOf(false, QStringLiteral("/sys/fs/cgroup/cpu"));
             m_ok = QDir().mkdir(m_group)
                 && writeFile(m_group + QStringLiteral("/cpu.cfs_period_us"), QString::number(period))
                 && writeFile(m_group + QStringLiteral("/cpu.cfs_quota_us"), QString::number(quota))
@@ -218,11 +218,12 @@ private:
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size() && file.flush();
     }
-    // The group this process is in now, to go back to.
-    static QString homeOf(const QString &linePart, const QString &mount)
+    // The group this process is in now, to go back to: v2's (controllers empty) or v1's cpu.
+    static QString homeOf(bool v2, const QString &mount)
     {
         for (const QString &line : readFile(QStringLiteral("/proc/self/cgroup")).split('\n')) {
-            if (line.contains(linePart))
+            const QString controllers = line.section(':', 1, 1);
+            if (v2 ? line.startsWith(QStringLiteral("0::")) : controllers.split(',').contains(QStringLiteral("cpu")))
                 return mount + line.section(':', 2);
         }
         return mount;

@@ -62,7 +62,8 @@ inline QString errorOf(const std::function<void()> &f)
 #if defined(__linux__)
 // Holds this process's background threads (those that run only when a core would
 // otherwise idle: the long run's workers) as a machine busy with other programs holds
-// them: each waits inside a signal handler until released.
+// them: each waits inside a signal handler until released. The handler stays for the
+// rest of the process, as a signal may reach a thread that gets no time only later.
 class BackgroundThreadHold {
 public:
     BackgroundThreadHold()
@@ -71,14 +72,13 @@ public:
         struct sigaction hold {};
         hold.sa_handler = &BackgroundThreadHold::wait;
         sigemptyset(&hold.sa_mask);
-        sigaction(SIGUSR1, &hold, &m_previous);
+        sigaction(SIGUSR1, &hold, nullptr);
     }
     ~BackgroundThreadHold()
     {
         release();
         while (s_inside.load() > 0)
             sleepBriefly();
-        sigaction(SIGUSR1, &m_previous, nullptr);
     }
     BackgroundThreadHold(const BackgroundThreadHold &) = delete;
     BackgroundThreadHold &operator=(const BackgroundThreadHold &) = delete;
@@ -114,7 +114,6 @@ private:
 
     static inline std::atomic<bool> s_released{false};
     static inline std::atomic<int> s_inside{0};
-    struct sigaction m_previous {};
     QSet<long> m_held;
 };
 #endif
