@@ -243,7 +243,7 @@ public:
         sched_getaffinity(0, sizeof m_allowed, &m_allowed);
         cpu_set_t confined;
         CPU_ZERO(&confined);
-        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
+        for (std::size_t cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < std::size_t(cores); ++cpu) {
             if (CPU_ISSET(cpu, &m_allowed)) {
                 CPU_SET(cpu, &confined);
                 ++taken;

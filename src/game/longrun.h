@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <limits>
 
 // The tips arranged for counting all six fields' hits at once: for every number, one
@@ -85,7 +86,7 @@ static_assert(longRunPrize(2) == 0, "prizesOf() starts at three hits");
 constexpr std::array<qint32, 1 << LookupBits> makePrizeTable()
 {
     std::array<qint32, 1 << LookupBits> table{};
-    for (int index = 0; index < int(table.size()); ++index)
+    for (std::size_t index = 0; index < table.size(); ++index)
         table[index] = qint32(prizesOf(OutcomeTable[index]));
     return table;
 }

@@ -53,7 +53,7 @@ public:
                 summary.highest = std::max(summary.highest, summary.sum);
             }
             for (int h = 0; h <= NumbersDrawn; ++h)
-                summary.fieldsWithHits[h] += quint64(countOf(packedCounts, h));
+                summary.fieldsWithHits[std::size_t(h)] += quint64(countOf(packedCounts, h));
             todo -= block;
             m_left -= block;
             m_done += block;
