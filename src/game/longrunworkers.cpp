@@ -36,8 +36,9 @@ T relaxed(const std::atomic<T> &value)
     return value.load(std::memory_order_relaxed);
 }
 
-// One summary, readable by the committing thread at any time. Written by one thread at a
-// time: a worker that finds another writing drops its summary, which is then played.
+// One summary, readable by the committing thread at any time. Written by one worker at a
+// time: a worker that finds another writing waits its turn. The committing thread, which
+// must never wait, only reads.
 struct SummarySlot {
     std::atomic<quint64> sequence{0};   // odd while written
     std::atomic<bool> writing{false};
@@ -151,8 +152,8 @@ struct LongRunWorkers::Shared {
     void store(qint64 chunk, int generation, const ChunkSummary &summary)
     {
         SummarySlot &slot = slotOf(chunk);
-        if (slot.writing.exchange(true, std::memory_order_acquire))
-            return;
+        while (slot.writing.exchange(true, std::memory_order_acquire))
+            std::this_thread::yield();
         // A slot serves chunks a window apart; an older chunk or older tips never
         // replace what is there.
         const qint64 held = relaxed(slot.chunk);
@@ -229,7 +230,7 @@ struct LongRunWorkers::Shared {
                                              return relaxed(stop) || chunk < relaxed(usableFrom)
                                                  || generation() != tipsGeneration;
                                          });
-        if (done)
+        if (done && chunk >= relaxed(usableFrom))
             store(chunk, tipsGeneration, summary);
         return true;
     }
@@ -305,6 +306,7 @@ void LongRunWorkers::retip(const PreparedTips &tips, qint64 chunk)
     m_generation = m_shared->generation();
     m_tips = tips;
     m_own.reset();
+    m_ownDone.clear();
     // Released, so that a worker claiming one of the chunks handed back here also sees
     // the new generation and fetches the new tips rather than summarising with its old ones.
     m_shared->nextClaim.store(chunk, std::memory_order_release);
@@ -315,6 +317,7 @@ void LongRunWorkers::playHere(qint64 chunk)
 {
     if (m_own && m_own->chunk <= chunk)
         m_own.reset();
+    m_ownDone.erase(m_ownDone.begin(), m_ownDone.upper_bound(chunk));
     m_shared->raise(m_shared->usableFrom, chunk + 1);
     m_shared->raise(m_shared->nextClaim, chunk + 1);
     m_shared->wake();
@@ -323,6 +326,11 @@ void LongRunWorkers::playHere(qint64 chunk)
 std::optional<ChunkSummary> LongRunWorkers::summaryOf(qint64 chunk, Clock::time_point waitUntil)
 {
     Shared &shared = *m_shared;
+    if (const auto done = m_ownDone.find(chunk); done != m_ownDone.end()) {
+        const ChunkSummary summary = done->second;
+        m_ownDone.erase(done);
+        return summary;
+    }
     if (m_own && m_own->chunk == chunk) {
         // Begun here while waiting for an earlier one: the rest costs less than playing it.
         m_own->summariser.advance(shared.playsOfChunkAfterFirst(chunk), m_tips);
@@ -369,7 +377,7 @@ void LongRunWorkers::summariseAheadWhileWaiting()
         m_own.emplace(OwnChunk{later, ChunkSummariser(shared.streams.streamOf(later), shared.playsOfChunkAfterFirst(later))});
     }
     if (m_own->summariser.advance(PlaysPerLook, m_tips)) {
-        shared.store(m_own->chunk, m_generation, m_own->summariser.summary());
+        m_ownDone.emplace(m_own->chunk, m_own->summariser.summary());
         m_own.reset();
     }
 }

@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -76,4 +77,5 @@ private:
     int m_generation = 0;
     PreparedTips m_tips;
     std::optional<OwnChunk> m_own;
+    std::map<qint64, ChunkSummary> m_ownDone;   // by chunk
 };
