@@ -18,6 +18,8 @@ using namespace std::chrono_literals;
 constexpr auto PollInterval = 100us;
 // A worker that has not reported for this long is not running: its chunk is taken over.
 constexpr auto StallLimit = 50us;
+// How long the committing thread watches a worker's progress before it judges its speed.
+constexpr auto SpeedWatch = 10us;
 // While it waits, the committing thread summarises a later chunk itself, this many plays
 // (some 10 µs) between two looks at the one it waits for.
 constexpr qint64 PlaysPerLook = 2048;
@@ -92,7 +94,8 @@ struct LongRunWorkers::Shared {
     // the one after it once it plays its own. Workers drop chunks below it.
     std::atomic<qint64> usableFrom{0};
     std::atomic<bool> stop{false};
-    std::atomic<quint32> news{0};   // counts the wake() calls
+    std::atomic<quint32> news{0};   // counts the wake(...) calls
+    std::atomic<int> sleepers{0};   // workers that may be asleep, or about to be
 
     SummarySlot &slotOf(qint64 chunk) { return slots[std::size_t(chunk % window)]; }
 
@@ -136,11 +139,21 @@ struct LongRunWorkers::Shared {
         }
     }
 
-    void wake()
+    // Something changed that workers may be waiting for: one more chunk within reach
+    // (one worker), or more than that (all). Waking a sleeping thread costs the waker some
+    // microseconds, too much for every chunk and every worker: a worker asleep because it
+    // is far enough ahead is woken only for the chunk that has come within its reach, and
+    // no worker at all while none sleeps. Sequentially consistent with the sleeper count
+    // in work(): either the waker sees the sleeper, or the sleeper sees the news.
+    void wake(bool all)
     {
-        news.fetch_add(1, std::memory_order_release);
-        // Costs a look at a counter while no worker sleeps, so it can follow every chunk.
-        news.notify_all();
+        news.fetch_add(1, std::memory_order_seq_cst);
+        if (sleepers.load(std::memory_order_seq_cst) == 0)
+            return;
+        if (all)
+            news.notify_all();
+        else
+            news.notify_one();
     }
 
     bool claim(qint64 chunk)
@@ -240,13 +253,17 @@ struct LongRunWorkers::Shared {
         PreparedTips workerTips;
         int tipsGeneration = -1;
         for (;;) {
-            // Read before the stop and the chunks are looked at, so that news arriving after
-            // that ends the wait at once.
-            const quint32 seen = news.load(std::memory_order_acquire);
             if (relaxed(stop))
                 return;
-            if (!summariseNextChunk(workerTips, tipsGeneration))
-                news.wait(seen, std::memory_order_acquire);
+            if (summariseNextChunk(workerTips, tipsGeneration))
+                continue;
+            sleepers.fetch_add(1, std::memory_order_seq_cst);
+            // Read before the stop and the chunks are looked at once more, so that news
+            // arriving after that ends the wait at once.
+            const quint32 seen = news.load(std::memory_order_seq_cst);
+            if (!stop.load(std::memory_order_seq_cst) && !summariseNextChunk(workerTips, tipsGeneration))
+                news.wait(seen, std::memory_order_seq_cst);
+            sleepers.fetch_sub(1, std::memory_order_relaxed);
         }
     }
 };
@@ -289,15 +306,15 @@ LongRunWorkers::LongRunWorkers(qint64 plays, const ChunkStreams &streams, const 
 
 LongRunWorkers::~LongRunWorkers()
 {
-    m_shared->stop.store(true, std::memory_order_relaxed);
-    m_shared->wake();
+    m_shared->stop.store(true, std::memory_order_seq_cst);
+    m_shared->wake(true);
 }
 
 void LongRunWorkers::reach(qint64 chunk)
 {
     m_shared->raise(m_shared->usableFrom, chunk);
     m_shared->raise(m_shared->nextClaim, chunk);
-    m_shared->wake();
+    m_shared->wake(false);
 }
 
 void LongRunWorkers::retip(const PreparedTips &tips, qint64 chunk)
@@ -310,7 +327,7 @@ void LongRunWorkers::retip(const PreparedTips &tips, qint64 chunk)
     // Released, so that a worker claiming one of the chunks handed back here also sees
     // the new generation and fetches the new tips rather than summarising with its old ones.
     m_shared->nextClaim.store(chunk, std::memory_order_release);
-    m_shared->wake();
+    m_shared->wake(true);
 }
 
 void LongRunWorkers::playHere(qint64 chunk)
@@ -320,7 +337,7 @@ void LongRunWorkers::playHere(qint64 chunk)
     m_ownDone.erase(m_ownDone.begin(), m_ownDone.upper_bound(chunk));
     m_shared->raise(m_shared->usableFrom, chunk + 1);
     m_shared->raise(m_shared->nextClaim, chunk + 1);
-    m_shared->wake();
+    m_shared->wake(false);
 }
 
 std::optional<ChunkSummary> LongRunWorkers::summaryOf(qint64 chunk, Clock::time_point waitUntil)
@@ -338,8 +355,11 @@ std::optional<ChunkSummary> LongRunWorkers::summaryOf(qint64 chunk, Clock::time_
         m_own.reset();
         return summary;
     }
+    const qint64 plays = shared.playsOfChunkAfterFirst(chunk);
     auto lastNews = Clock::now();
     qint64 lastProgress = -1;
+    auto firstSeenAt = lastNews;
+    qint64 firstSeen = -1;
     for (;;) {
         if (std::optional<ChunkSummary> summary = shared.load(chunk, m_generation))
             return summary;
@@ -357,9 +377,18 @@ std::optional<ChunkSummary> LongRunWorkers::summaryOf(qint64 chunk, Clock::time_
         if (progress != lastProgress) {
             lastProgress = progress;
             lastNews = now;
+            if (firstSeen < 0) {
+                firstSeen = progress;
+                firstSeenAt = now;
+            }
         }
-        // Worth waiting for only while its worker gets on, and not beyond the next pump.
-        if (now - lastNews > StallLimit || now >= waitUntil) {
+        // Worth waiting for only while its worker gets on, faster than this thread would
+        // play the whole chunk (a worker that shares its core gets on slowly), and not
+        // beyond the next pump.
+        const double watched = std::chrono::duration<double>(now - firstSeenAt).count();
+        const bool slow = firstSeen >= 0 && watched >= SpeedWatch.count() * 1e-6
+            && double(plays - progress) * watched > double(progress - firstSeen) * double(plays) / m_playsPerSecond;
+        if (slow || now - lastNews > StallLimit || now >= waitUntil) {
             playHere(chunk);
             return std::nullopt;
         }
@@ -376,7 +405,12 @@ void LongRunWorkers::summariseAheadWhileWaiting()
             return;
         m_own.emplace(OwnChunk{later, ChunkSummariser(shared.streams.streamOf(later), shared.playsOfChunkAfterFirst(later))});
     }
-    if (m_own->summariser.advance(PlaysPerLook, m_tips)) {
+    const auto before = Clock::now();
+    const bool done = m_own->summariser.advance(PlaysPerLook, m_tips);
+    const double seconds = std::chrono::duration<double>(Clock::now() - before).count();
+    if (seconds > 0)
+        m_playsPerSecond = m_playsPerSecond * 0.875 + double(PlaysPerLook) / seconds * 0.125;
+    if (done) {
         m_ownDone.emplace(m_own->chunk, m_own->summariser.summary());
         m_own.reset();
     }

@@ -78,4 +78,6 @@ private:
     PreparedTips m_tips;
     std::optional<OwnChunk> m_own;
     std::map<qint64, ChunkSummary> m_ownDone;   // by chunk
+    // How fast this thread summarises, as measured while it waits; a guess until then.
+    double m_playsPerSecond = 1.5e8;
 };
