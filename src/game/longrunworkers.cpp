@@ -382,18 +382,29 @@ std::optional<ChunkSummary> LongRunWorkers::summaryOf(qint64 chunk, Clock::time_
                 firstSeenAt = now;
             }
         }
-        // Worth waiting for only while its worker gets on, faster than this thread would
-        // play the whole chunk (a worker that shares its core gets on slowly), and not
-        // beyond the next pump.
+        // Worth waiting for only while its worker gets on, and not beyond the next pump.
+        // While this thread finds a later chunk to summarise meanwhile it loses nothing by
+        // waiting; else only while the worker gets on faster than this thread would play
+        // the whole chunk (a worker that shares its core gets on slowly).
         const double watched = std::chrono::duration<double>(now - firstSeenAt).count();
         const bool slow = firstSeen >= 0 && watched >= SpeedWatch.count() * 1e-6
             && double(plays - progress) * watched > double(progress - firstSeen) * double(plays) / m_playsPerSecond;
-        if (slow || now - lastNews > StallLimit || now >= waitUntil) {
+        if ((slow && !canSummariseAhead()) || now - lastNews > StallLimit || now >= waitUntil) {
             playHere(chunk);
             return std::nullopt;
         }
         summariseAheadWhileWaiting();
     }
+}
+
+bool LongRunWorkers::canSummariseAhead() const
+{
+    const Shared &shared = *m_shared;
+    if (m_own)
+        return true;
+    const qint64 next = std::max(shared.nextClaim.load(std::memory_order_relaxed),
+                                 shared.usableFrom.load(std::memory_order_relaxed));
+    return next < shared.chunkCount && next < shared.usableFrom.load(std::memory_order_relaxed) + shared.window;
 }
 
 void LongRunWorkers::summariseAheadWhileWaiting()

@@ -69,6 +69,7 @@ private:
         ChunkSummariser summariser;
     };
 
+    bool canSummariseAhead() const;
     void summariseAheadWhileWaiting();
 
     std::shared_ptr<Shared> m_shared;
