@@ -25,7 +25,7 @@ constexpr auto SpeedWatch = 10us;
 constexpr qint64 PlaysPerLook = 2048;
 // Chunks a worker may be ahead of the committing thread, per worker: enough that none
 // waits for another, few enough that new tips discard little.
-constexpr qint64 WindowPerWorker = 4;
+constexpr qint64 WindowPerWorker = 8;
 
 int g_longRunCores = 0;
 
