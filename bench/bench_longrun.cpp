@@ -3,7 +3,7 @@
 //
 // The long run's speed: the bare one-core engine against real "mal starten" runs in
 // the shown main window, and how quickly the window answers input meanwhile. Rows:
-//   BM_RealRun          idle, far from every limit (100,000,000 plays) on 1, 2, 4 and all cores
+//   BM_RealRun          idle, far from every limit (100,000,000 plays) on 1, 2, 4, 8 and all cores
 //   BM_CrossingTheTop   from 1000, 2,147,483,647 plays: the balance meets the top after
 //                       some 290,000,000 and stays there, on 1 and all cores
 //   BM_AtTheTop         from the top, 100,000,000 plays, on 1 and all cores
@@ -356,6 +356,7 @@ BENCHMARK(BM_RealRun)
     ->Arg(1)
     ->Arg(2)
     ->Arg(4)
+    ->Arg(8)
     ->Arg(allCores())
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
