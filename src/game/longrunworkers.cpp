@@ -11,6 +11,8 @@
 #include <system_error>
 #include <thread>
 
+#include <time.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -67,6 +69,49 @@ constexpr quint64 progressOf(qint64 chunk, qint64 done)
 struct TipsBox {
     std::atomic<quint32> sequence{0};
     std::array<std::atomic<quint32>, HighestNumber + 1> lanes{};
+};
+
+// A worker that gets a core for less than half of the time it takes for a chunk shares
+// it with other programs' threads of normal priority, and then helps the run little: the
+// committing thread takes its chunks over. Runnable all the same, it is given the core now
+// and then for a whole time slice of some milliseconds, which the thread answering the
+// user on that core waits out. So such a worker sits out a while, longer each time it
+// finds itself starved again, and is back at full speed as soon as it is not.
+class StarvationBackOff {
+public:
+    void start()
+    {
+        m_wallStart = std::chrono::steady_clock::now();
+        m_cpuStart = threadCpuTime();
+    }
+    void afterChunk()
+    {
+        const auto wall = std::chrono::steady_clock::now() - m_wallStart;
+        if (wall < MinimumWall)
+            return;
+        if ((threadCpuTime() - m_cpuStart) * 2 >= wall) {
+            m_pause = std::chrono::milliseconds(0);
+            return;
+        }
+        m_pause = std::min(LongestPause, std::max(FirstPause, m_pause * 2));
+        std::this_thread::sleep_for(m_pause);
+    }
+
+private:
+    static constexpr auto MinimumWall = std::chrono::microseconds(500);
+    static constexpr auto FirstPause = std::chrono::milliseconds(2);
+    static constexpr auto LongestPause = std::chrono::milliseconds(64);
+
+    static std::chrono::nanoseconds threadCpuTime()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    }
+
+    std::chrono::steady_clock::time_point m_wallStart;
+    std::chrono::nanoseconds m_cpuStart{0};
+    std::chrono::milliseconds m_pause{0};
 };
 
 } // namespace
@@ -252,11 +297,15 @@ struct LongRunWorkers::Shared {
     {
         PreparedTips workerTips;
         int tipsGeneration = -1;
+        StarvationBackOff backOff;
         for (;;) {
             if (relaxed(stop))
                 return;
-            if (summariseNextChunk(workerTips, tipsGeneration))
+            backOff.start();
+            if (summariseNextChunk(workerTips, tipsGeneration)) {
+                backOff.afterChunk();
                 continue;
+            }
             sleepers.fetch_add(1, std::memory_order_seq_cst);
             // Read before the stop and the chunks are looked at once more, so that news
             // arriving after that ends the wait at once.
