@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -35,7 +36,7 @@ std::array<int, NumbersDrawn> picksByDivision(quint64 value)
     std::array<int, NumbersDrawn> picks{};
     for (int step = NumbersDrawn - 1; step >= 0; --step) {
         const quint64 range = quint64(SixOf49::FirstRange + step);
-        picks[step] = int(rest % range);
+        picks[std::size_t(step)] = int(rest % range);
         rest /= range;
     }
     return picks;
@@ -47,12 +48,13 @@ struct Binomials {
     Binomials()
     {
         for (int n = 0; n <= HighestNumber; ++n) {
-            table[n][0] = 1;
+            table[std::size_t(n)][0] = 1;
             for (int k = 1; k <= NumbersDrawn; ++k)
-                table[n][k] = n == 0 ? 0 : table[n - 1][k - 1] + table[n - 1][k];
+                table[std::size_t(n)][std::size_t(k)] =
+                    n == 0 ? 0 : table[std::size_t(n - 1)][std::size_t(k - 1)] + table[std::size_t(n - 1)][std::size_t(k)];
         }
     }
-    quint32 operator()(int n, int k) const { return table[n][k]; }
+    quint32 operator()(int n, int k) const { return table[std::size_t(n)][std::size_t(k)]; }
 };
 
 } // namespace
@@ -99,7 +101,7 @@ private slots:
             quint64 expected = 0;
             std::vector<int> expectedOrder;
             for (int step = 0; step < NumbersDrawn; ++step)
-                expectedOrder.push_back(SixOf49::takeStep(picks[step], SixOf49::FirstRange + step, expected));
+                expectedOrder.push_back(SixOf49::takeStep(picks[std::size_t(step)], SixOf49::FirstRange + step, expected));
             std::vector<int> order;
             SixOf49::take(value, [&](quint64 number) { order.push_back(int(number)); });
             QCOMPARE(order, expectedOrder);
@@ -179,11 +181,11 @@ private slots:
             qint64 prizes = 0;
             for (int g = 1; g <= FieldCount; ++g) {
                 const int hits = hitCount(drawn, tips[g]);
-                ++fieldsWithHits[hits];
+                ++fieldsWithHits[std::size_t(hits)];
                 prizes += longRunPrize(hits);
             }
             for (int h = 0; h <= NumbersDrawn; ++h)
-                QCOMPARE(countOf(packed, h), fieldsWithHits[h]);
+                QCOMPARE(countOf(packed, h), fieldsWithHits[std::size_t(h)]);
             QCOMPARE(prizesOf(packed), prizes);
         }
     }

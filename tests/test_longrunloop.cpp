@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <limits>
@@ -95,7 +96,7 @@ struct Game {
         : script(drawScript.begin(), drawScript.end()), balance(startBalance), scale(countScale)
     {
         for (int g = 1; g <= FieldCount; ++g)
-            tips[g] = setOf(FieldTips[g - 1]);
+            tips[g] = setOf(FieldTips[std::size_t(g - 1)]);
     }
     Game(const Game &) = delete;
     Game &operator=(const Game &) = delete;

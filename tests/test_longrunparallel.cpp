@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <cstddef>
 #include <ctime>
 
 #include <functional>
@@ -333,7 +334,7 @@ private slots:
             }
             QCOMPARE(summary.sum, sum);
             for (int h = 0; h <= NumbersDrawn; ++h)
-                QCOMPARE(summary.fieldsWithHits[h], tally.fieldsWithHits[h]);
+                QCOMPARE(summary.fieldsWithHits[std::size_t(h)], tally.fieldsWithHits[std::size_t(h)]);
             QVERIFY2(summary.lowest <= lowest, qPrintable(QStringLiteral("chunk %1").arg(chunk)));
             QCOMPARE(summary.highest, highest);
             // A bound, but a close one: off by at most one stretch's fees.
@@ -384,7 +385,7 @@ private slots:
         QCOMPARE(sched_getaffinity(0, sizeof allowed, &allowed), 0);
         QList<int> cpus;
         for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-            if (CPU_ISSET(cpu, &allowed))
+            if (CPU_ISSET(std::size_t(cpu), &allowed))
                 cpus << cpu;
         }
         const int quota = cgroupQuotaCores();
@@ -395,7 +396,7 @@ private slots:
             cpu_set_t confined;
             CPU_ZERO(&confined);
             for (int k = 0; k < confinedTo; ++k)
-                CPU_SET(cpus[k], &confined);
+                CPU_SET(std::size_t(cpus[k]), &confined);
             QCOMPARE(sched_setaffinity(0, sizeof confined, &confined), 0);
             const int cores = longRunCores();
             QCOMPARE(sched_setaffinity(0, sizeof allowed, &allowed), 0);

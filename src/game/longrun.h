@@ -28,7 +28,7 @@ public:
         for (int n = LowestNumber; n <= HighestNumber; ++n) {
             for (int g = 1; g <= FieldCount; ++g) {
                 if (tips[g].contains(n))
-                    m_lanes[n] |= quint32(1) << (LaneBits * (g - 1));
+                    m_lanes[std::size_t(n)] |= quint32(1) << (LaneBits * (g - 1));
             }
         }
     }
@@ -60,7 +60,7 @@ constexpr std::array<quint64, 1 << LookupBits> makeOutcomeTable()
         for (int field = 0; field < FieldsPerLookup; ++field) {
             const int hits = (index >> (PreparedTips::LaneBits * field)) & ((1 << PreparedTips::LaneBits) - 1);
             if (hits <= NumbersDrawn)   // higher lane sums no draw can make
-                table[index] += quint64(1) << (CountLaneBits * hits);
+                table[std::size_t(index)] += quint64(1) << (CountLaneBits * hits);
         }
     }
     return table;
@@ -105,14 +105,14 @@ struct PlayTally {
     void addPacked(quint64 packedCounts)
     {
         for (int h = 0; h <= NumbersDrawn; ++h)
-            fieldsWithHits[h] += quint64(countOf(packedCounts, h));
+            fieldsWithHits[std::size_t(h)] += quint64(countOf(packedCounts, h));
     }
 
     void addTo(GameStatistics &statistics) const
     {
         saturatingAddCount(statistics[GameStatistics::DrawsPlayed], plays);
         for (int h = 0; h <= NumbersDrawn; ++h)
-            saturatingAddCount(statistics[GameStatistics::fieldsWithHits(h)], fieldsWithHits[h]);
+            saturatingAddCount(statistics[GameStatistics::fieldsWithHits(h)], fieldsWithHits[std::size_t(h)]);
     }
 };
 

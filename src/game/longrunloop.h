@@ -190,7 +190,7 @@ public:
         m_balance = balanceAfterPlaysToTheTop(m_balance, summary.sum, summary.highest);
         m_tally.plays += quint64(last - first + 1);
         for (int h = 0; h <= NumbersDrawn; ++h)
-            m_tally.fieldsWithHits[h] += summary.fieldsWithHits[h];
+            m_tally.fieldsWithHits[std::size_t(h)] += summary.fieldsWithHits[std::size_t(h)];
         m_lastScaledPlay = last;
         m_nextCandidate = m_pacer.nextCandidate(last + 1);
         return true;
