@@ -2,10 +2,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The long run's speed: the bare one-core engine against real "mal starten" runs in
-// the shown main window on 1, 2, 4 and all cores, and how quickly the window answers
-// input meanwhile.
+// the shown main window, and how quickly the window answers input meanwhile. Rows:
+//   BM_RealRun          idle, far from every limit (100,000,000 plays) on 1, 2, 4, 8 and all cores
+//   BM_CrossingTheTop   from 1000, 2,147,483,647 plays: the balance meets the top after
+//                       some 290,000,000 and stays there, on 1 and all cores
+//   BM_AtTheTop         from the top, 100,000,000 plays, on 1 and all cores
+//   BM_BusyDesktop      far from the limits with as many spinning threads of normal
+//                       priority as cores, on 1 and all cores
+//   BM_Quota            under a cgroup quota of 2 CPUs (skipped where no group can be
+//                       made), against the same run confined to 2 cores by affinity
 //
 //   bench_longrun                    all of them, with their ratios and latencies
+//   bench_longrun --benchmark_filter=BM_AtTheTop    one row (Google Benchmark's own option)
 //   bench_longrun --plays-only N     only N plays of the bare one-core engine, for callgrind:
 //                                    instructions a play = (Ir(N2) - Ir(N1)) / (N2 - N1)
 #include "Unit1.h"
@@ -27,9 +35,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
 
 namespace {
 
@@ -70,11 +82,16 @@ qint32 playBareLoop(qint32 plays, qint32 balance, const TipSets &tips, GameStati
     return balance;
 }
 
-// Medians over the repetitions, filled in by the reporter, and latencies, by cores.
+// A row of the table: the benchmark's name and its argument, "BM_RealRun/cores:4".
+using Row = std::string;
+
+// Medians over the repetitions, filled in by the reporter, latencies, and the cores each
+// row's runs took, by row.
 double g_bareRate = 0;
-std::map<int, double> g_realRates;
-std::map<int, std::vector<double>> g_latenciesMs;
-int g_probedCores = 0;
+std::map<Row, double> g_realRates;
+std::map<Row, std::vector<double>> g_latenciesMs;
+std::map<Row, int> g_rowCores;
+Row g_probedRow;
 
 void BM_BareLoop(benchmark::State &state)
 {
@@ -124,7 +141,7 @@ public:
         if (event->type() != ProbeEvent)
             return QObject::event(event);
         const auto waited = Clock::now() - static_cast<Posted *>(event)->postedAt;
-        g_latenciesMs[g_probedCores].push_back(std::chrono::duration<double, std::milli>(waited).count());
+        g_latenciesMs[g_probedRow].push_back(std::chrono::duration<double, std::milli>(waited).count());
         return true;
     }
 
@@ -133,12 +150,120 @@ private:
     std::thread m_thread;
 };
 
-// A run on state.range(0) cores (the committing thread and that many less one workers).
-void BM_RealRun(benchmark::State &state)
+// As many threads of normal priority as there are cores, each spinning: a desktop busy
+// with other programs.
+class SpinningThreads {
+public:
+    explicit SpinningThreads(int count)
+    {
+        for (int t = 0; t < count; ++t)
+            m_threads.emplace_back([this] {
+                while (!m_stop.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~SpinningThreads()
+    {
+        m_stop = true;
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
+// This process in a control group of its own with a CPU quota, for as long as it lives:
+// cgroup v2 where its cpu controller is on offer, else v1's cpu hierarchy.
+class CpuQuotaGroup {
+public:
+    CpuQuotaGroup(long long quota, long long period)
+    {
+        const QString name = QStringLiteral("kugra-bench-%1").arg(QCoreApplication::applicationPid());
+        const QString pid = QString::number(QCoreApplication::applicationPid());
+        if (readFile(QStringLiteral("/sys/fs/cgroup/cgroup.controllers")).split(' ').contains(QStringLiteral("cpu"))) {
+            writeFile(QStringLiteral("/sys/fs/cgroup/cgroup.subtree_control"), QStringLiteral("+cpu"));
+            m_group = QStringLiteral("/sys/fs/cgroup/") + name;
+            m_home = homeOf(true, QStringLiteral("/sys/fs/cgroup"));
+            m_ok = QDir().mkdir(m_group)
+                && writeFile(m_group + QStringLiteral("/cpu.max"), QStringLiteral("%1 %2").arg(quota).arg(period))
+                && writeFile(m_group + QStringLiteral("/cgroup.procs"), pid);
+        } else if (QFile::exists(QStringLiteral("/sys/fs/cgroup/cpu/cpu.cfs_quota_us"))) {
+            m_group = QStringLiteral("/sys/fs/cgroup/cpu/") + name;
+            m_home = homeOf(false, QStringLiteral("/sys/fs/cgroup/cpu"));
+            m_ok = QDir().mkdir(m_group)
+                && writeFile(m_group + QStringLiteral("/cpu.cfs_period_us"), QString::number(period))
+                && writeFile(m_group + QStringLiteral("/cpu.cfs_quota_us"), QString::number(quota))
+                && writeFile(m_group + QStringLiteral("/cgroup.procs"), pid);
+        }
+    }
+    ~CpuQuotaGroup()
+    {
+        if (m_group.isEmpty())
+            return;
+        writeFile(m_home + QStringLiteral("/cgroup.procs"), QString::number(QCoreApplication::applicationPid()));
+        QDir().rmdir(m_group);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    static QString readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+    }
+    static bool writeFile(const QString &path, const QString &text)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size() && file.flush();
+    }
+    // The group this process is in now, to go back to: v2's (controllers empty) or v1's cpu.
+    static QString homeOf(bool v2, const QString &mount)
+    {
+        for (const QString &line : readFile(QStringLiteral("/proc/self/cgroup")).split('\n')) {
+            const QString controllers = line.section(':', 1, 1);
+            if (v2 ? line.startsWith(QStringLiteral("0::")) : controllers.split(',').contains(QStringLiteral("cpu")))
+                return mount + line.section(':', 2);
+        }
+        return mount;
+    }
+
+    QString m_group;
+    QString m_home;
+    bool m_ok = false;
+};
+
+// This thread, and the threads it starts from now on, confined to the first `cores`
+// of the cores it may run on.
+class CoreConfinement {
+public:
+    explicit CoreConfinement(int cores)
+    {
+        sched_getaffinity(0, sizeof m_allowed, &m_allowed);
+        cpu_set_t confined;
+        CPU_ZERO(&confined);
+        for (std::size_t cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < std::size_t(cores); ++cpu) {
+            if (CPU_ISSET(cpu, &m_allowed)) {
+                CPU_SET(cpu, &confined);
+                ++taken;
+            }
+        }
+        sched_setaffinity(0, sizeof confined, &confined);
+    }
+    ~CoreConfinement() { sched_setaffinity(0, sizeof m_allowed, &m_allowed); }
+
+private:
+    cpu_set_t m_allowed;
+};
+
+// Real "mal starten" runs of `plays` plays from `start`, on `cores` cores (the committing
+// thread and that many less one workers; 0: as many as the run finds usable).
+void playRealRuns(benchmark::State &state, const Row &row, int cores, qint32 start, qint32 plays)
 {
-    const int cores = int(state.range(0));
     setLongRunCores(cores);
-    g_probedCores = cores;
+    g_probedRow = row;
+    g_rowCores[row] = longRunCores();
     QTemporaryDir directory;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(directory.path());
@@ -149,21 +274,72 @@ void BM_RealRun(benchmark::State &state)
     QCoreApplication::processEvents();
     Form1->Label1->OnClick(Form1->Label1);   // the credit-label pattern fills all six fields
     Form1->Button8->triggerClick();   // the panel and its progress bar are on show, as in play
-    Form1->Edit3->setText(QString::number(RealRunPlays));
+    Form1->Edit3->setText(QString::number(plays));
 
     LatencyProbe probe;
     for (auto _ : state) {
-        Form1->Balance = RichBalance;
+        Form1->Balance = start;
+        Form1->Statistics = GameStatistics();
         probe.start();
         Form1->Button6->triggerClick();
         probe.stop();
     }
-    state.SetItemsProcessed(state.iterations() * RealRunPlays);
+    state.SetItemsProcessed(state.iterations() * plays);
 
     Application->destroyForms();
     setDialogResponder(nullptr);
     QDir::setCurrent(previous);
     setLongRunCores(0);
+}
+
+constexpr qint32 Top = std::numeric_limits<qint32>::max();
+
+Row rowOf(const char *benchmark, const char *argument, const benchmark::State &state)
+{
+    return std::string(benchmark) + "/" + argument + ":" + std::to_string(state.range(0));
+}
+
+void BM_RealRun(benchmark::State &state)
+{
+    playRealRuns(state, rowOf("BM_RealRun", "cores", state), int(state.range(0)), RichBalance, RealRunPlays);
+}
+
+void BM_CrossingTheTop(benchmark::State &state)
+{
+    playRealRuns(state, rowOf("BM_CrossingTheTop", "cores", state), int(state.range(0)), StartingBalance, Top);
+}
+
+void BM_AtTheTop(benchmark::State &state)
+{
+    playRealRuns(state, rowOf("BM_AtTheTop", "cores", state), int(state.range(0)), Top, RealRunPlays);
+}
+
+void BM_BusyDesktop(benchmark::State &state)
+{
+    const SpinningThreads load(usableCores());
+    playRealRuns(state, rowOf("BM_BusyDesktop", "cores", state), int(state.range(0)), RichBalance, RealRunPlays);
+}
+
+// Argument 0: a quota of 2 CPUs, the run taking the cores it finds usable; 1: confined to
+// 2 cores, with all the cores it may run on.
+void BM_Quota(benchmark::State &state)
+{
+    constexpr int QuotaCores = 2;
+    constexpr long long Period = 100000;
+    const Row row = rowOf("BM_Quota", "taskset", state);
+    if (state.range(0) == 0) {
+        const CpuQuotaGroup group(QuotaCores * Period, Period);
+        if (!group.ok()) {
+            state.SkipWithError("no control group with a CPU quota can be made here");
+            for (auto _ : state) {
+            }
+            return;
+        }
+        playRealRuns(state, row, 0, RichBalance, RealRunPlays);
+    } else {
+        const CoreConfinement confinement(QuotaCores);
+        playRealRuns(state, row, 0, RichBalance, RealRunPlays);
+    }
 }
 
 // All the cores this process may run on, as a real run takes them.
@@ -180,11 +356,16 @@ BENCHMARK(BM_RealRun)
     ->Arg(1)
     ->Arg(2)
     ->Arg(4)
+    ->Arg(8)
     ->Arg(allCores())
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(Repetitions);
+BENCHMARK(BM_CrossingTheTop)->ArgName("cores")->Arg(1)->Arg(allCores())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(Repetitions);
+BENCHMARK(BM_AtTheTop)->ArgName("cores")->Arg(1)->Arg(allCores())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(Repetitions);
+BENCHMARK(BM_BusyDesktop)->ArgName("cores")->Arg(1)->Arg(allCores())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(Repetitions);
+BENCHMARK(BM_Quota)->ArgName("taskset")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(Repetitions);
 
 double percentile(std::vector<double> values, double fraction)
 {
@@ -222,8 +403,8 @@ int main(int argc, char **argv)
                 const double rate = run.counters.at("items_per_second");
                 if (run.run_name.function_name == "BM_BareLoop")
                     g_bareRate = rate;
-                else if (run.run_name.function_name == "BM_RealRun")
-                    g_realRates[std::atoi(run.run_name.args.substr(run.run_name.args.find(':') + 1).c_str())] = rate;
+                else
+                    g_realRates[run.run_name.function_name + "/" + run.run_name.args] = rate;
             }
             ConsoleReporter::ReportRuns(runs);
         }
@@ -233,14 +414,20 @@ int main(int argc, char **argv)
 
     std::printf("\nmedians of %d repetitions on %d cores\n", Repetitions, allCores());
     std::printf("bare one-core engine: %.1f million plays/s\n", g_bareRate / 1e6);
-    const double oneCore = g_realRates.count(1) ? g_realRates[1] : 0;
-    std::printf("real run in the window, %d plays (goal: rate at least 0.7 x cores x one core's, p99 at most 2 ms):\n",
-                RealRunPlays);
-    std::printf("  cores  million plays/s  /bare  /(cores x one core)  latency p50    p99    max (ms)  events\n");
-    for (const auto &[cores, rate] : g_realRates) {
-        const std::vector<double> &latencies = g_latenciesMs[cores];
-        std::printf("  %5d  %15.1f  %5.2f  %19.2f  %11.3f  %5.3f  %5.3f  %6zu\n", cores, rate / 1e6,
-                    g_bareRate > 0 ? rate / g_bareRate : 0, oneCore > 0 ? rate / (cores * oneCore) : 0,
+    std::printf("real runs in the window; \"/ one core\": the rate over cores x the same row's one-core rate\n"
+                "(BM_Quota: the quota's rate over the 2-core run's), \"/ far\": over cores x the idle one-core\n"
+                "run far from the limits\n");
+    std::printf("  %-28s %5s  %15s  %10s  %6s  %11s  %5s  %6s  %6s\n", "row", "cores", "million plays/s", "/ one core",
+                "/ far", "latency p50", "p99", "max ms", "events");
+    const auto rateOf = [](const Row &row) { return g_realRates.count(row) ? g_realRates[row] : 0.0; };
+    const double farOneCore = rateOf("BM_RealRun/cores:1");
+    for (const auto &[row, rate] : g_realRates) {
+        const std::vector<double> &latencies = g_latenciesMs[row];
+        const int cores = g_rowCores[row];
+        const std::string function = row.substr(0, row.find('/'));
+        const double oneCore = function == "BM_Quota" ? rateOf("BM_Quota/taskset:1") / cores : rateOf(function + "/cores:1");
+        std::printf("  %-28s %5d  %15.1f  %10.2f  %6.2f  %11.3f  %5.3f  %6.3f  %6zu\n", row.c_str(), cores, rate / 1e6,
+                    oneCore > 0 ? rate / (cores * oneCore) : 0, farOneCore > 0 ? rate / (cores * farOneCore) : 0,
                     percentile(latencies, 0.5), percentile(latencies, 0.99), percentile(latencies, 1.0),
                     latencies.size());
     }

@@ -3,15 +3,12 @@
 #include "Unit1.h"
 
 #include "Unit1Texts.h"
-#include "game/longrunloop.h"
-#include "game/longrunparallel.h"
+#include "game/longrunplay.h"
 #include "game/money.h"
 #include "game/moneytext.h"
 #include "platform/controls/application.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/random.h"
-
-#include <type_traits>
 
 namespace {
 
@@ -77,20 +74,5 @@ void TForm1::playLongRunInWindow(qint32 plays)
 {
     MainWindowPump pump(*this);
     const LongRunGame game{Balance, Statistics, Tips};
-    randomizer().withGenerator([&](auto &generator) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(generator)>, WyRand>) {
-            // The run takes one value of the shared generator and draws from streams of
-            // its own, so the handlers inside its pumps draw as they would without it.
-            ChunkStreams streams(generator.next());
-            PumpPacer pacer;
-            // One chunk leaves the workers nothing to do ahead.
-            const int cores = longRunCores();
-            if (cores > 1 && plays > streams.chunkPlays())
-                playLongRunParallel(plays, game, streams, pump, pacer, LongRunThreads{cores - 1});
-            else
-                playLongRunStreams(plays, game, streams, pump, pacer);
-        } else {
-            playLongRunLoop(plays, game, generator, pump);
-        }
-    });
+    randomizer().withGenerator([&](auto &generator) { playLongRun(game, plays, generator, pump); });
 }

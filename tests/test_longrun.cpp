@@ -1,13 +1,17 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formfixture.h"
+#include "longrunfixture.h"
 
 #include "game/longrunworkers.h"
 #include "game/money.h"
 #include "platform/rtl/convert.h"
 
 #include <QTimer>
+
+#include <chrono>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -375,6 +379,53 @@ private slots:
         QCOMPARE(Form1->Statistics[1], 0u);
         QCOMPARE(Form1->Label5->Caption(), PastInterest.arg(-110));
         QCOMPARE(Form1->Gauge1->Progress(), 0);
+    }
+
+    // Workers that get no time of a core (held here, as a machine busy with other programs
+    // holds them) never hold up the end of a run: Escape ends it, and the plays made are
+    // on show and saved at once.
+    void cancelDoesNotWaitForWorkersWithoutACore()
+    {
+#if defined(__linux__)
+        if (longRunCores() < 2)
+            QSKIP("one core runs no workers");
+        FormFixture fixture;
+        fixture.tickSixEverywhere();
+        Form1->Button8->click();
+        Form1->Balance = 2000000000;
+        Form1->Edit3->setText(QStringLiteral("2000000000"));
+        BackgroundThreadHold hold;
+        qsizetype held = 0;
+        for (int pump = 2; pump <= 5; ++pump)
+            duringPump(pump, [&] { held = hold.holdNew(); });
+        duringPump(6, [] { QTest::keyClick(Form1, Qt::Key_Escape); });
+        // Lets the workers go if the run waits for them, so that the test ends either way.
+        std::atomic<bool> runEnded{false};
+        std::atomic<bool> releasedForTheRun{false};
+        std::thread watchdog([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!runEnded.load() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!runEnded.load()) {
+                releasedForTheRun.store(true);
+                BackgroundThreadHold::release();
+            }
+        });
+
+        Form1->Button6->click();
+        runEnded.store(true);
+        watchdog.join();
+
+        QVERIFY2(!releasedForTheRun.load(), "the run waited for workers that got no time of a core");
+        if (held == 0)
+            QSKIP("no worker ran at the idle class here, so none could be told apart to hold");
+        const quint32 played = Form1->Statistics[1];
+        QVERIFY(played > 0 && played < 2000000000u);
+        QCOMPARE(Form1->Edit1->text(), intToStr(Form1->Balance) + QStringLiteral(" €"));
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(Form1->Balance, countersOf(Form1->Statistics)));
+#else
+        QSKIP("holds threads by Linux signals");
+#endif
     }
 
     void cancelWithoutARun()

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -34,8 +35,8 @@ std::array<int, NumbersDrawn> picksByDivision(quint64 value)
     quint64 rest = quint64((static_cast<UInt128>(value) * SixOf49::RangeProduct) >> 64);
     std::array<int, NumbersDrawn> picks{};
     for (int step = NumbersDrawn - 1; step >= 0; --step) {
-        const quint64 range = quint64(SixOf49::FirstRange) + quint64(step);
-        picks[static_cast<std::size_t>(step)] = int(rest % range);
+        const quint64 range = quint64(SixOf49::FirstRange + step);
+        picks[std::size_t(step)] = int(rest % range);
         rest /= range;
     }
     return picks;
@@ -47,12 +48,13 @@ struct Binomials {
     Binomials()
     {
         for (int n = 0; n <= HighestNumber; ++n) {
-            table[static_cast<std::size_t>(n)][0] = 1;
+            table[std::size_t(n)][0] = 1;
             for (int k = 1; k <= NumbersDrawn; ++k)
-                table[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)] = n == 0 ? 0 : table[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(k - 1)] + table[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(k)];
+                table[std::size_t(n)][std::size_t(k)] =
+                    n == 0 ? 0 : table[std::size_t(n - 1)][std::size_t(k - 1)] + table[std::size_t(n - 1)][std::size_t(k)];
         }
     }
-    quint32 operator()(int n, int k) const { return table[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)]; }
+    quint32 operator()(int n, int k) const { return table[std::size_t(n)][std::size_t(k)]; }
 };
 
 } // namespace
@@ -127,7 +129,7 @@ private slots:
             std::vector<int> expectedOrder;
             expectedOrder.reserve(NumbersDrawn);
             for (int step = 0; step < NumbersDrawn; ++step)
-                expectedOrder.push_back(SixOf49::takeStep(picks[static_cast<std::size_t>(step)], SixOf49::FirstRange + step, expected));
+                expectedOrder.push_back(SixOf49::takeStep(picks[std::size_t(step)], SixOf49::FirstRange + step, expected));
             std::vector<int> order;
             SixOf49::take(value, [&](quint64 number) { order.push_back(int(number)); });
             QCOMPARE(order, expectedOrder);
@@ -207,11 +209,11 @@ private slots:
             qint64 prizes = 0;
             for (int g = 1; g <= FieldCount; ++g) {
                 const int hits = hitCount(drawn, tips[g]);
-                ++fieldsWithHits[static_cast<std::size_t>(hits)];
+                ++fieldsWithHits[std::size_t(hits)];
                 prizes += longRunPrize(hits);
             }
             for (int h = 0; h <= NumbersDrawn; ++h)
-                QCOMPARE(countOf(packed, h), fieldsWithHits[static_cast<std::size_t>(h)]);
+                QCOMPARE(countOf(packed, h), fieldsWithHits[std::size_t(h)]);
             QCOMPARE(prizesOf(packed), prizes);
         }
     }

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <limits>
@@ -95,7 +96,7 @@ struct Game {
         : script(drawScript.begin(), drawScript.end()), balance(startBalance), scale(countScale)
     {
         for (int g = 1; g <= FieldCount; ++g)
-            tips[g] = setOf(FieldTips[static_cast<std::size_t>(g - 1)]);
+            tips[g] = setOf(FieldTips[std::size_t(g - 1)]);
     }
     Game(const Game &) = delete;
     Game &operator=(const Game &) = delete;
@@ -220,6 +221,19 @@ private slots:
         // A scale of 0 would fail if it were read.
         QTest::newRow("below the limit plays nothing and reads no scale")
             << -10001 << qint64(5) << 0 << scriptOf({NoHitDraw}, 5) << none << 0u << -10001 << QString();
+
+        // Blocks of plays that meet the top of the balance's range: each play adds its prizes
+        // minus its fee and stops at the top.
+        constexpr qint32 top = std::numeric_limits<qint32>::max();
+        QTest::newRow("forty plays at the top")
+            << top << qint64(40) << 40 << scriptOf({FirstDraw, SecondDraw, NoHitDraw, OneHitDraw}, 10) << none << 40u
+            << top - 20 << QString();
+        QTest::newRow("forty plays crossing the top")
+            << top - 500000 << qint64(40) << 40 << scriptOf({NoHitDraw, OneHitDraw, SecondDraw, FirstDraw}, 10) << none
+            << 40u << top << QString();
+        QTest::newRow("a prize of 90 from just below the top, then no prizes")
+            << top - 30 << qint64(5) << 5 << scriptOf({SecondDraw, SecondDraw, NoHitDraw, NoHitDraw, NoHitDraw})
+            << none << 5u << top - 30 << QString();
 
         const auto cancel = [](Game &game) { game.cancelRequested = true; };
         QTest::newRow("cancel in the first pump, in debt")

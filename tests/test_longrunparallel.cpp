@@ -9,11 +9,13 @@
 #include "game/longrunparallel.h"
 #include "game/longrunprogress.h"
 #include "game/longrunworkers.h"
-#include "platform/rtl/exceptions.h"
+#include "platform/exceptions.h"
+#include "platform/usablecores.h"
 
 #include <QTest>
 
 #include <chrono>
+#include <cstddef>
 #include <ctime>
 
 #include <functional>
@@ -131,6 +133,24 @@ void EngineRun::play(qint64 plays, quint64 base, const PumpActions &actions)
     }
 }
 
+// Every engine against the one-thread run from start: the same error, balance, counters
+// and bar, and the same progress and balance at every pump.
+void compareEngines(qint32 start, qint64 plays, const PumpActions &actions)
+{
+    EngineRun reference(start, Engine::OneThread);
+    const QString referenceError = errorOf([&] { reference.play(plays, StreamBase, actions); });
+    for (const Engine engine : {Engine::Workers, Engine::WorkersAndCommitter, Engine::NoWorkerStarted}) {
+        EngineRun run(start, engine);
+        const QString error = errorOf([&] { run.play(plays, StreamBase, actions); });
+        QCOMPARE(error, referenceError);
+        QCOMPARE(run.balance, reference.balance);
+        QCOMPARE(run.statistics, reference.statistics);
+        QCOMPARE(run.progressAtPumps, reference.progressAtPumps);
+        QCOMPARE(run.balanceAtPumps, reference.balanceAtPumps);
+        QCOMPARE(run.gauge, reference.gauge);
+    }
+}
+
 struct Event {
     const char *name;
     PumpActions actions;
@@ -217,7 +237,11 @@ private slots:
             {"just above the block threshold", qint32(PlaysPerPackedCount * MostPlayLoss + 1)},
             {"1000", 1000},
             {"one chunk's fees", qint32(ChunkPlays * DrawFee)},
-            {"near the top", qint32(Highest - 300000)},
+            {"40,000,000 below the top", Highest - 40000000},
+            {"600,000 below the top", Highest - 600000},
+            {"300,000 below the top", Highest - 300000},
+            {"5000 below the top", Highest - 5000},
+            {"just below the top", Highest - 1},
             {"highest", Highest},
         };
         const QList<qint64> playCounts{1, ChunkPlays, ChunkPlays + 1, 6 * ChunkPlays + 17};
@@ -235,23 +259,55 @@ private slots:
         QFETCH(qint32, start);
         QFETCH(qint64, plays);
         QFETCH(PumpActions, actions);
+        compareEngines(start, plays, actions);
+    }
 
-        EngineRun reference(start, Engine::OneThread);
-        const QString referenceError = errorOf([&] { reference.play(plays, StreamBase, actions); });
-        for (const Engine engine : {Engine::Workers, Engine::WorkersAndCommitter, Engine::NoWorkerStarted}) {
-            EngineRun run(start, engine);
-            const QString error = errorOf([&] { run.play(plays, StreamBase, actions); });
-            QCOMPARE(error, referenceError);
-            QCOMPARE(run.balance, reference.balance);
-            QCOMPARE(run.statistics, reference.statistics);
-            QCOMPARE(run.progressAtPumps, reference.progressAtPumps);
-            QCOMPARE(run.balanceAtPumps, reference.balanceAtPumps);
-            QCOMPARE(run.gauge, reference.gauge);
+    // Long runs at and towards the top of the balance's range, where chunks are committed
+    // by the walk's closed form. metTop: the run really is held at the top, as the same
+    // plays from far below gain more.
+    void runsAtTheTopPlayAsOneThreadDoes_data()
+    {
+        QTest::addColumn<qint32>("start");
+        QTest::addColumn<qint64>("plays");
+        QTest::addColumn<PumpActions>("actions");
+        QTest::addColumn<bool>("metTop");
+
+        constexpr qint64 manyChunks = 40 * ChunkPlays + 3;
+        const auto bonus = [](EngineRun &run) { run.balance = saturatingAdd(run.balance, BonusAmount); };
+        const auto intoDebt = [](EngineRun &run) { run.balance = -9995; };
+        const auto toTheTop = [](EngineRun &run) { run.balance = Highest; };
+        QTest::newRow("from the top") << Highest << manyChunks << PumpActions() << true;
+        QTest::newRow("from just below the top") << Highest - 1 << manyChunks << PumpActions() << true;
+        QTest::newRow("crossing the top") << Highest - 20000 << manyChunks << PumpActions() << true;
+        QTest::newRow("600,000 below the top") << Highest - 600000 << manyChunks << PumpActions() << false;
+        QTest::newRow("40,000,000 below the top") << Highest - 40000000 << manyChunks << PumpActions() << false;
+        QTest::newRow("a bonus at the top") << Highest << manyChunks << PumpActions{{5 * ChunkPlays + 1, bonus}} << true;
+        QTest::newRow("into debt from the top and back")
+            << Highest << manyChunks
+            << PumpActions{{5 * ChunkPlays + 1, intoDebt}, {9 * ChunkPlays + 40, toTheTop}} << true;
+    }
+    void runsAtTheTopPlayAsOneThreadDoes()
+    {
+        QFETCH(qint32, start);
+        QFETCH(qint64, plays);
+        QFETCH(PumpActions, actions);
+        QFETCH(bool, metTop);
+        compareEngines(start, plays, actions);
+        if (QTest::currentTestFailed())
+            return;
+
+        if (actions.isEmpty()) {
+            constexpr qint32 farBelow = 100000000;
+            EngineRun atStart(start, Engine::OneThread);
+            atStart.play(plays, StreamBase, actions);
+            EngineRun below(start - farBelow, Engine::OneThread);
+            below.play(plays, StreamBase, actions);
+            QCOMPARE(qint64(atStart.balance) - start < qint64(below.balance) - (start - farBelow), metTop);
         }
     }
 
-    // A summary's sum and counts are those of its plays one by one, and its lowest and
-    // highest running sums enclose every play's, so that a commit from them is exact.
+    // A summary's sum, counts and highest running sum are those of its plays one by one,
+    // and its lowest running sum lies below every play's, so that a commit from them is exact.
     void summaryEnclosesEveryPlay()
     {
         PreparedTips tips;
@@ -260,7 +316,7 @@ private slots:
         for (qint64 chunk = 0; chunk < 200; ++chunk) {
             const qint64 plays = ChunkPlays - 1 - chunk % 70;
             ChunkSummary summary;
-            QVERIFY(summariseChunk(streams.streamOf(chunk), plays, tips, summary, [] { return false; }));
+            QVERIFY(summariseChunk(streams.streamOf(chunk), plays, tips, summary, [](qint64) { return false; }));
 
             WyRand generator = streams.streamOf(chunk);
             drawLongRunNumbers(generator, [](quint64) {});
@@ -278,12 +334,11 @@ private slots:
             }
             QCOMPARE(summary.sum, sum);
             for (int h = 0; h <= NumbersDrawn; ++h)
-                QCOMPARE(summary.fieldsWithHits[static_cast<std::size_t>(h)], tally.fieldsWithHits[static_cast<std::size_t>(h)]);
+                QCOMPARE(summary.fieldsWithHits[std::size_t(h)], tally.fieldsWithHits[std::size_t(h)]);
             QVERIFY2(summary.lowest <= lowest, qPrintable(QStringLiteral("chunk %1").arg(chunk)));
-            QVERIFY2(summary.highest >= highest, qPrintable(QStringLiteral("chunk %1").arg(chunk)));
-            // Bounds, but close ones: off by at most one stretch's fees.
+            QCOMPARE(summary.highest, highest);
+            // A bound, but a close one: off by at most one stretch's fees.
             QVERIFY(lowest - summary.lowest <= PlaysPerPackedCount * MostPlayLoss);
-            QVERIFY(summary.highest - highest <= PlaysPerPackedCount * MostPlayLoss);
         }
     }
 
@@ -322,7 +377,7 @@ private slots:
     }
 
     // A process confined to some cores starts workers for those only: more would take
-    // turns on them with the thread that answers the user.
+    // turns on them with the thread that answers the user. A CPU quota counts as cores.
     void runsUseTheCoresThisProcessMayRunOn()
     {
 #if defined(__linux__)
@@ -330,21 +385,22 @@ private slots:
         QCOMPARE(sched_getaffinity(0, sizeof allowed, &allowed), 0);
         QList<int> cpus;
         for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-            if (CPU_ISSET(static_cast<std::size_t>(cpu), &allowed))
+            if (CPU_ISSET(std::size_t(cpu), &allowed))
                 cpus << cpu;
         }
-        QCOMPARE(longRunCores(), int(cpus.size()));
+        const int quota = cgroupQuotaCores();
+        QCOMPARE(longRunCores(), quota > 0 ? std::min(quota, int(cpus.size())) : int(cpus.size()));
         for (const int confinedTo : {1, 2}) {
             if (cpus.size() <= confinedTo)
                 continue;
             cpu_set_t confined;
             CPU_ZERO(&confined);
             for (int k = 0; k < confinedTo; ++k)
-                CPU_SET(static_cast<std::size_t>(cpus[k]), &confined);
+                CPU_SET(std::size_t(cpus[k]), &confined);
             QCOMPARE(sched_setaffinity(0, sizeof confined, &confined), 0);
             const int cores = longRunCores();
             QCOMPARE(sched_setaffinity(0, sizeof allowed, &allowed), 0);
-            QCOMPARE(cores, confinedTo);
+            QCOMPARE(cores, quota > 0 ? std::min(quota, confinedTo) : confinedTo);
         }
 #else
         QSKIP("only Linux confines a process to some cores here");
@@ -352,9 +408,16 @@ private slots:
     }
 
     // Without this the comparison above could pass with workers that are never used.
-    void summariesAreUsedFarFromTheLimits()
+    void summariesAreUsedFarFromTheLimitsAndAtTheTop_data()
     {
-        EngineRun run(1000000, Engine::Workers);
+        QTest::addColumn<qint32>("start");
+        QTest::newRow("far from the limits") << 1000000;
+        QTest::newRow("at the top") << Highest;
+    }
+    void summariesAreUsedFarFromTheLimitsAndAtTheTop()
+    {
+        QFETCH(qint32, start);
+        EngineRun run(start, Engine::Workers);
         run.play(20 * ChunkPlays, StreamBase, PumpActions());
         QVERIFY(run.committedChunks >= 15);
     }

@@ -9,7 +9,9 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <limits>
 
 // The tips arranged for counting all six fields' hits at once: for every number, one
@@ -26,12 +28,14 @@ public:
         for (int n = LowestNumber; n <= HighestNumber; ++n) {
             for (int g = 1; g <= FieldCount; ++g) {
                 if (tips[g].contains(n))
-                    m_lanes[static_cast<std::size_t>(n)] |= quint32(1) << (LaneBits * (g - 1));
+                    m_lanes[std::size_t(n)] |= quint32(1) << (LaneBits * (g - 1));
             }
         }
     }
 
     quint32 lanes(quint64 number) const { return m_lanes[number]; }
+    // For a copy handed from thread to thread lane by lane.
+    void setLanes(quint64 number, quint32 lanes) { m_lanes[number] = lanes; }
 
     // Equal tips score every draw alike, whatever they hold outside 1..49.
     bool operator==(const PreparedTips &) const = default;
@@ -56,7 +60,7 @@ constexpr std::array<quint64, 1 << LookupBits> makeOutcomeTable()
         for (int field = 0; field < FieldsPerLookup; ++field) {
             const int hits = (index >> (PreparedTips::LaneBits * field)) & ((1 << PreparedTips::LaneBits) - 1);
             if (hits <= NumbersDrawn)   // higher lane sums no draw can make
-                table[static_cast<std::size_t>(index)] += quint64(1) << (CountLaneBits * hits);
+                table[std::size_t(index)] += quint64(1) << (CountLaneBits * hits);
         }
     }
     return table;
@@ -78,6 +82,16 @@ constexpr qint64 prizesOf(quint64 packedCounts)
 }
 static_assert(longRunPrize(2) == 0, "prizesOf() starts at three hits");
 
+// The long-run prizes of three fields' lanes added up (the index of an OutcomeTable entry).
+constexpr std::array<qint32, 1 << LookupBits> makePrizeTable()
+{
+    std::array<qint32, 1 << LookupBits> table{};
+    for (std::size_t index = 0; index < table.size(); ++index)
+        table[index] = qint32(prizesOf(OutcomeTable[index]));
+    return table;
+}
+inline constexpr std::array<qint32, 1 << LookupBits> PrizeTable = makePrizeTable();
+
 // Packed counts take six a play in a lane of 9 bits: this many plays fit before they
 // are unpacked.
 inline constexpr int PlaysPerPackedCount = 64;
@@ -91,14 +105,14 @@ struct PlayTally {
     void addPacked(quint64 packedCounts)
     {
         for (int h = 0; h <= NumbersDrawn; ++h)
-            fieldsWithHits[static_cast<std::size_t>(h)] += quint64(countOf(packedCounts, h));
+            fieldsWithHits[std::size_t(h)] += quint64(countOf(packedCounts, h));
     }
 
     void addTo(GameStatistics &statistics) const
     {
         saturatingAddCount(statistics[GameStatistics::DrawsPlayed], plays);
         for (int h = 0; h <= NumbersDrawn; ++h)
-            saturatingAddCount(statistics[GameStatistics::fieldsWithHits(h)], fieldsWithHits[static_cast<std::size_t>(h)]);
+            saturatingAddCount(statistics[GameStatistics::fieldsWithHits(h)], fieldsWithHits[std::size_t(h)]);
     }
 };
 
@@ -110,6 +124,21 @@ inline quint64 drawAndScore(const PreparedTips &tips, Rng &rng)
     quint32 laneSums = 0;
     drawLongRunNumbers(rng, [&](quint64 number) { laneSums += tips.lanes(number); });
     return OutcomeTable[laneSums & ((1 << LookupBits) - 1)] + OutcomeTable[laneSums >> LookupBits];
+}
+
+// The same with the play's prizes, for stretches that need every play's own gain.
+struct ScoredPlay {
+    quint64 packedCounts;
+    qint32 prizes;
+};
+template<class Rng>
+inline ScoredPlay drawScoreAndPay(const PreparedTips &tips, Rng &rng)
+{
+    quint32 laneSums = 0;
+    drawLongRunNumbers(rng, [&](quint64 number) { laneSums += tips.lanes(number); });
+    const quint32 low = laneSums & ((1 << LookupBits) - 1);
+    const quint32 high = laneSums >> LookupBits;
+    return {OutcomeTable[low] + OutcomeTable[high], PrizeTable[low] + PrizeTable[high]};
 }
 
 // One play of a long run after its interest: the fee, six distinct numbers, the six
@@ -136,6 +165,46 @@ constexpr bool isFarFromLimits(qint32 balance, qint64 plays)
 {
     return balance >= plays * MostPlayLoss
         && qint64(balance) <= qint64(std::numeric_limits<qint32>::max()) - plays * MostPlayGain;
+}
+
+// Whether none of plays plays from balance pays interest or meets the credit limit: the
+// balance falls by at most a fee a play, whatever the top of its range does.
+constexpr bool paysNoInterest(qint32 balance, qint64 plays)
+{
+    return balance >= plays * MostPlayLoss;
+}
+
+// The balance after plays that pay no interest, from balance, given their sum of prizes
+// minus fees and the highest running sum after any of them (0, before the first,
+// included). Each play takes its fee and adds its prizes, and only the top of the
+// balance's range stops it: the fee alone never takes a balance of 0 or more to the
+// bottom, and no balance minus a fee lies above the top, so a play is one saturating
+// addition, b' = min(top, b + gain). Unrolled over the plays, with S_j the running sum
+// after play j: b_end = S + min(b_0, top - max S_j).
+constexpr qint32 balanceAfterPlaysToTheTop(qint32 balance, qint64 sum, qint64 highest)
+{
+    constexpr qint64 top = std::numeric_limits<qint32>::max();
+    return qint32(sum + std::min<qint64>(balance, top - highest));
+}
+
+// plays plays (at most PlaysPerPackedCount) that paysNoInterest() allows and that may
+// meet the top of the balance's range. Returns the new balance.
+template<class Rng>
+inline qint32 playToTheTop(int plays, qint32 balance, const PreparedTips &tips, PlayTally &tally, Rng &rng)
+{
+    Q_ASSERT(plays <= PlaysPerPackedCount);
+    quint64 packedCounts = 0;
+    qint64 sum = 0;
+    qint64 highest = 0;
+    for (int p = 0; p < plays; ++p) {
+        const ScoredPlay play = drawScoreAndPay(tips, rng);
+        packedCounts += play.packedCounts;
+        sum += play.prizes - MostPlayLoss;
+        highest = std::max(highest, sum);
+    }
+    tally.plays += quint64(plays);
+    tally.addPacked(packedCounts);
+    return balanceAfterPlaysToTheTop(balance, sum, highest);
 }
 
 // plays plays (at most PlaysPerPackedCount) that need no test of the balance, as

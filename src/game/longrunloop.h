@@ -66,8 +66,11 @@ public:
     }
     static constexpr bool mayPumpWithin(qint64, qint64) { return false; }
 
-private:
     using Clock = std::chrono::steady_clock;
+    // When the next pump falls due, for a run that waits for other threads' work.
+    Clock::time_point nextPumpTime() const { return m_lastPump + Interval; }
+
+private:
     static constexpr auto Interval = std::chrono::milliseconds(1);
 
     bool restart()
@@ -136,6 +139,12 @@ public:
                     i = blockEnd + 1;
                     continue;
                 }
+                if (paysNoInterest(m_balance, block)) {
+                    m_balance = playToTheTop(int(block), m_balance, m_tips, m_tally, rng);
+                    m_lastScaledPlay = blockEnd;
+                    i = blockEnd + 1;
+                    continue;
+                }
             }
             if (!beginPlay(i))
                 return false;
@@ -162,24 +171,26 @@ public:
     qint32 balance() const { return m_balance; }
 
     // Plays first..last at once from what they add up to, if that is exact: no play among
-    // them may pay interest, meet the credit limit or the top of the balance's range, or
-    // pump. The summary's lowest and highest running sums may lie beyond the true ones
-    // (never inside them). False, with nothing changed, when the plays must be played one
-    // at a time.
+    // them may pay interest, meet the credit limit, or pump; the top of the balance's
+    // range follows from the highest running sum (see balanceAfterPlaysToTheTop()). The
+    // summary's highest running sum is exact; its lowest may lie below the true one (never
+    // above it). False, with nothing changed, when the plays must be played one at a time.
     template<class Summary>
     bool commitStretch(qint64 first, qint64 last, const Summary &summary)
     {
-        constexpr qint64 highest = std::numeric_limits<qint32>::max();
-        if (qint64(m_balance) + summary.lowest < 0 || qint64(m_balance) + summary.highest > highest
+        constexpr qint64 top = std::numeric_limits<qint32>::max();
+        // Below the top the balance after play j is S_j + min(b_0, top - max of S up to j),
+        // never less than the lowest running sum plus min(b_0, top - the highest overall).
+        if (summary.lowest + std::min<qint64>(m_balance, top - summary.highest) < 0
             || m_pacer.mayPumpWithin(first, last))
             return false;
         // Play first meets no limit and pays no interest; its scale step comes now.
         if (m_scaleStale)
             readScale(first);
-        m_balance = qint32(m_balance + summary.sum);
+        m_balance = balanceAfterPlaysToTheTop(m_balance, summary.sum, summary.highest);
         m_tally.plays += quint64(last - first + 1);
         for (int h = 0; h <= NumbersDrawn; ++h)
-            m_tally.fieldsWithHits[static_cast<std::size_t>(h)] += summary.fieldsWithHits[static_cast<std::size_t>(h)];
+            m_tally.fieldsWithHits[std::size_t(h)] += summary.fieldsWithHits[std::size_t(h)];
         m_lastScaledPlay = last;
         m_nextCandidate = m_pacer.nextCandidate(last + 1);
         return true;

@@ -9,7 +9,20 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
+
+// How long the committing thread may wait for a worker's summary: never past the time
+// its pacer would pump, so that input is answered as without workers.
+inline constexpr auto LongestWaitForASummary = std::chrono::milliseconds(1);
+template<LongRunPacer Pacer>
+LongRunWorkers::Clock::time_point waitDeadline(const Pacer &pacer)
+{
+    const auto deadline = LongRunWorkers::Clock::now() + LongestWaitForASummary;
+    if constexpr (requires { pacer.nextPumpTime(); })
+        return std::min(deadline, pacer.nextPumpTime());
+    return deadline;
+}
 
 // Up to plays plays of the long run on game, with worker threads summarising chunks
 // ahead. This thread plays every chunk's first play itself, with its pump, and then
@@ -42,11 +55,13 @@ qint64 playLongRunParallel(const qint64 plays, LongRunGame game, ChunkStreams &s
             continue;
         // A summary cannot be used from a negative balance, which pays interest.
         if (player.balance() >= 0 && !pacer.mayPumpWithin(first + 1, last)) {
-            const std::optional<ChunkSummary> summary = workers.summaryOf(chunk);
+            const std::optional<ChunkSummary> summary = workers.summaryOf(chunk, waitDeadline(pacer));
             if (summary && player.commitStretch(first + 1, last, *summary)) {
                 ++committed;
                 continue;
             }
+        } else {
+            workers.playHere(chunk);
         }
         if (!player.playStretch(first + 1, last, generator))
             break;

@@ -36,8 +36,9 @@ private:
 class ChunkStreams {
 public:
     // Long enough that handing a chunk to another thread costs next to nothing, short
-    // enough that a thread plays one in well under a millisecond.
-    static constexpr qint64 DefaultChunkPlays = 65536;
+    // enough that a thread plays one in a tenth of a millisecond: the thread that commits
+    // them waits no longer for one, and loses no more when it takes one over.
+    static constexpr qint64 DefaultChunkPlays = 16384;
 
     explicit ChunkStreams(quint64 base, qint64 chunkPlays = DefaultChunkPlays) : m_base(base), m_chunkPlays(chunkPlays) {}
 

@@ -8,13 +8,10 @@
 
 #include <QtGlobal>
 
-#include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
-#include <vector>
 
 // How a long run shares its work among threads.
 struct LongRunThreads {
@@ -24,21 +21,24 @@ struct LongRunThreads {
     bool commitThreadPlaysToo = true;
 };
 
-// The cores a long run uses: all this process may run on unless set otherwise (0 means all),
-// as a benchmark does to compare.
+// The cores a long run uses: all this process may use (see usableCores()) unless set
+// otherwise (0 means all), as a benchmark does to compare. Read once at the start of a run.
 int longRunCores();
 void setLongRunCores(int cores);
 
 // Threads that summarise the chunks of a long run ahead of the thread that commits
 // them. They see only copies of the tips and the streams, never the game state or any
 // window. The committing thread tells them where it is, hands them new tips and picks
-// up the summaries; it is never woken by them but looks again every 100 µs. Workers
-// with nothing left to do within reach sleep until it moves on, so that a run held up
-// in a pump costs no core.
+// up the summaries, and never waits for them: it shares nothing with them behind a lock,
+// takes over a chunk whose worker has stopped getting on, and leaves at the end of the
+// run without waiting for them to finish the chunks they are on. A worker that gets no
+// time of a core, because other programs keep every core busy, costs the run nothing
+// but the chunk it holds. Workers with nothing left to do within reach sleep until the
+// committing thread moves on, so that a run held up in a pump costs no core.
 class LongRunWorkers {
 public:
     LongRunWorkers(qint64 plays, const ChunkStreams &streams, const PreparedTips &tips, LongRunThreads threads);
-    // Stops the workers without waiting for the chunks they are on.
+    // Tells the workers to stop and lets them go; they end at their next look.
     ~LongRunWorkers();
     LongRunWorkers(const LongRunWorkers &) = delete;
     LongRunWorkers &operator=(const LongRunWorkers &) = delete;
@@ -48,47 +48,37 @@ public:
     // The tips changed before the plays of chunk that follow its first: everything
     // summarised with the old ones from there on is dropped.
     void retip(const PreparedTips &tips, qint64 chunk);
+    using Clock = std::chrono::steady_clock;
+
     // The summary of chunk's plays after its first, or nothing when the committing
-    // thread is to play them itself.
-    std::optional<ChunkSummary> summaryOf(qint64 chunk);
+    // thread is to play them itself; then no worker goes on with them. Waits for a worker
+    // on it only while that worker gets on, and until waitUntil at the latest, and
+    // summarises a later chunk meanwhile.
+    std::optional<ChunkSummary> summaryOf(qint64 chunk, Clock::time_point waitUntil);
+    // The committing thread plays chunk itself whatever the workers have of it.
+    void playHere(qint64 chunk);
+
+    int workerCount() const { return m_workerCount; }
+
+    struct Shared;
 
 private:
-    struct Slot {
-        std::mutex mutex;
-        qint64 chunk = -1;
-        int generation = -1;
-        ChunkSummary summary;
+    // A later chunk that the committing thread summarises while it waits for one.
+    struct OwnChunk {
+        qint64 chunk;
+        ChunkSummariser summariser;
     };
 
-    void work();
-    // Claims the next chunk within the window and summarises it; false when there is none.
-    bool summariseNextChunk(PreparedTips &tips, int &tipsGeneration);
-    qint64 playsOfChunkAfterFirst(qint64 chunk) const;
-    bool claim(qint64 chunk);
-    // The committing thread moved on, handed back chunks or asks the workers to stop.
-    void wakeWorkers();
+    bool canSummariseAhead() const;
+    void summariseAheadWhileWaiting();
 
-    const qint64 m_plays;
-    const ChunkStreams m_streams;
-    const qint64 m_chunkCount;
+    std::shared_ptr<Shared> m_shared;
+    int m_workerCount = 0;
     bool m_commitThreadPlaysToo;
-    const qint64 m_window;
-    std::unique_ptr<Slot[]> m_slots;
-
-    std::mutex m_tipsMutex;
-    PreparedTips m_tips;              // guarded by m_tipsMutex
-    std::atomic<int> m_generation{0};
-    std::atomic<qint64> m_nextClaim{0};
-    std::atomic<qint64> m_reached{0};
-    std::atomic<bool> m_stop{false};
-    std::atomic<quint32> m_news{0};   // counts the wakeWorkers() calls
-
-    // How long the committing thread waits for a chunk a worker is on before playing it
-    // itself: shorter after a wait in vain, when the workers get no time of a core.
-    std::chrono::microseconds m_waitLimit;
-    // The committing thread's own copy, for the chunks it summarises while it waits.
-    PreparedTips m_committerTips;
-    int m_committerTipsGeneration = -1;
-
-    std::vector<std::thread> m_threads;
+    int m_generation = 0;
+    PreparedTips m_tips;
+    std::optional<OwnChunk> m_own;
+    std::map<qint64, ChunkSummary> m_ownDone;   // by chunk
+    // How fast this thread summarises, as measured while it waits; a guess until then.
+    double m_playsPerSecond = 1.5e8;
 };

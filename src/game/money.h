@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <cstddef>
 #include <limits>
 
 // Amounts are whole euros.
@@ -80,10 +81,10 @@ inline constexpr std::array<qint32, 7> LongRunPrizes{0, 0, 0, 100, 1000, 10000, 
 
 constexpr qint32 singleDrawPrize(int hits)
 {
-    return SingleDrawPrizes[static_cast<std::size_t>(hits)];
+    return SingleDrawPrizes[std::size_t(hits)];
 }
 
 constexpr qint32 longRunPrize(int hits)
 {
-    return LongRunPrizes[static_cast<std::size_t>(hits)];
+    return LongRunPrizes[std::size_t(hits)];
 }

@@ -7,6 +7,13 @@
 #include <sched.h>
 #endif
 
+// SCHED_IDLE rather than nice 19 (SCHED_OTHER or SCHED_BATCH): a thread of normal
+// priority that wakes up, the window's thread or any other program's, takes the core
+// from an idle-class thread at once, while a nice-19 thread that holds a core keeps it
+// to the end of its slice, some milliseconds, which would show as input waiting that
+// long. The price is that on a machine kept busy by other programs an idle-class thread
+// may get no time for seconds; the long run is built for that (it never waits for such
+// a thread, see LongRunWorkers), so it only loses the help it would have had.
 void runCallingThreadWhenIdle()
 {
 #if defined(__linux__) && defined(SCHED_IDLE)
