@@ -5,12 +5,17 @@
 #include "Unit1Texts.h"
 #include "game/longrunplay.h"
 #include "game/money.h"
+#include "game/longrunprogress.h"
 #include "game/moneytext.h"
+#include "platform/controls/gauge.h"
 #include "platform/controls/application.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/random.h"
 
 namespace {
+
+// The run works out the bar's value in the same range as the bar shows.
+static_assert(ProgressMinimum == TGauge::Minimum && ProgressMaximum == TGauge::Maximum);
 
 const QString PastInterestNotice = QStringLiteral("Sie benutzten Ihren Dispositionskredit. Zinskosten: ");
 

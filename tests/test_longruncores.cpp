@@ -3,7 +3,7 @@
 //
 // The cores a long run takes under a CPU quota: the control group files as containers,
 // systemd units and hand-made groups leave them, in a folder that stands for "/".
-#include "platform/usablecores.h"
+#include "platform/rtl/usablecores.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,8 +9,8 @@
 #include "game/longrunparallel.h"
 #include "game/longrunprogress.h"
 #include "game/longrunworkers.h"
-#include "platform/exceptions.h"
-#include "platform/usablecores.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/usablecores.h"
 
 #include <QTest>
 

@@ -6,7 +6,7 @@
 #include "game/longrunparallel.h"
 #include "game/longrunstreams.h"
 #include "game/longrunworkers.h"
-#include "platform/random.h"
+#include "platform/rtl/random.h"
 
 #include <QtGlobal>
 
