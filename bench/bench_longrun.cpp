@@ -18,8 +18,8 @@
 //                                    instructions a play = (Ir(N2) - Ir(N1)) / (N2 - N1)
 #include "Unit1.h"
 #include "Unit2.h"
-#include "game/longrunloop.h"
-#include "game/longrunworkers.h"
+#include "game/longrun/player.h"
+#include "game/longrun/workers.h"
 #include "platform/controls/application.h"
 #include "platform/controls/dialogs.h"
 #include "platform/rtl/random.h"

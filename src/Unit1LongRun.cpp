@@ -3,9 +3,9 @@
 #include "Unit1.h"
 
 #include "Unit1Texts.h"
-#include "game/longrunplay.h"
+#include "game/longrun/playlongrun.h"
 #include "game/money.h"
-#include "game/longrunprogress.h"
+#include "game/longrun/progress.h"
 #include "game/moneytext.h"
 #include "platform/controls/gauge.h"
 #include "platform/controls/application.h"

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "game/longrunprogress.h"
+#include "game/longrun/progress.h"
 #include "platform/rtl/exceptions.h"
 
 #include <QTest>

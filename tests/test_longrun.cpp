@@ -3,7 +3,7 @@
 #include "formfixture.h"
 #include "longrunfixture.h"
 
-#include "game/longrunworkers.h"
+#include "game/longrun/workers.h"
 #include "game/money.h"
 #include "platform/rtl/convert.h"
 

@@ -5,7 +5,7 @@
 // plays it is given, pumps in exactly the plays its pacer names, and the game's own
 // pacer names a play in every stretch between two clock reads.
 #include "longrunfixture.h"
-#include "game/longrunloop.h"
+#include "game/longrun/player.h"
 #include "platform/rtl/random.h"
 
 #include <QTest>

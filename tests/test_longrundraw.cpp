@@ -4,8 +4,8 @@
 // The long run's draw: Floyd's subset steps, the picks taken from one 64-bit value, the
 // uniformity over all six-sets, and the hits counted through lanes and lookups.
 #include "game/draw.h"
-#include "game/floyddraw.h"
-#include "game/longrun.h"
+#include "game/longrun/draw.h"
+#include "game/longrun/scoring.h"
 #include "platform/rtl/random.h"
 
 #include <QTest>

@@ -5,8 +5,8 @@
 // with every field's hits counted as the single draw counts them.
 #include "longrunfixture.h"
 #include "game/draw.h"
-#include "game/longrunprogress.h"
-#include "game/longrunloop.h"
+#include "game/longrun/progress.h"
+#include "game/longrun/player.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/random.h"
 

@@ -13,11 +13,11 @@
 #include "longrunmodel.h"
 #include "playcases.h"
 
-#include "game/floyddraw.h"
-#include "game/longrunloop.h"
-#include "game/longrunparallel.h"
-#include "game/longrunstreams.h"
-#include "game/longrunworkers.h"
+#include "game/longrun/draw.h"
+#include "game/longrun/player.h"
+#include "game/longrun/allcores.h"
+#include "game/longrun/streams.h"
+#include "game/longrun/workers.h"
 #include "platform/rtl/random.h"
 
 #include <QMap>

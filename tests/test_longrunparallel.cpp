@@ -5,10 +5,10 @@
 // and with the same pumps: every play, the balance, the counters and the bar must come
 // out the same, whatever the handlers inside the pumps do.
 #include "longrunfixture.h"
-#include "game/longrunloop.h"
-#include "game/longrunparallel.h"
-#include "game/longrunprogress.h"
-#include "game/longrunworkers.h"
+#include "game/longrun/player.h"
+#include "game/longrun/allcores.h"
+#include "game/longrun/progress.h"
+#include "game/longrun/workers.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/usablecores.h"
 

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "game/longrunloop.h"
-#include "game/longrunparallel.h"
-#include "game/longrunstreams.h"
-#include "game/longrunworkers.h"
+#include "game/longrun/player.h"
+#include "game/longrun/allcores.h"
+#include "game/longrun/streams.h"
+#include "game/longrun/workers.h"
 #include "platform/rtl/random.h"
 
 #include <QtGlobal>

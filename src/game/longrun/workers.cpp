@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "game/longrunworkers.h"
+#include "game/longrun/workers.h"
 
 #include "platform/rtl/threadpriority.h"
 #include "platform/rtl/usablecores.h"

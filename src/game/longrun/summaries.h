@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "game/longrun.h"
-#include "game/longrunstreams.h"
+#include "game/longrun/scoring.h"
+#include "game/longrun/streams.h"
 
 #include <QtGlobal>
 

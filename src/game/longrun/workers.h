@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "game/longrun.h"
-#include "game/longrunchunks.h"
-#include "game/longrunstreams.h"
+#include "game/longrun/scoring.h"
+#include "game/longrun/summaries.h"
+#include "game/longrun/streams.h"
 
 #include <QtGlobal>
 

@@ -2,16 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "game/longrun.h"
-#include "game/longrunprogress.h"
-#include "game/longrunstreams.h"
+#include "game/longrun/scoring.h"
+#include "game/longrun/pacer.h"
+#include "game/longrun/progress.h"
+#include "game/longrun/streams.h"
 #include "game/money.h"
 #include "game/statistics.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
-#include <chrono>
 #include <concepts>
 
 // What a long run needs from the window it runs in.
@@ -28,58 +28,11 @@ concept LongRunPump = requires(T pump, int progress) {
     pump.showProgress(progress);
 };
 
-// When a run pumps. The loop asks due(play) in every play from nextCandidate(play) on;
-// a run that hands whole stretches of plays to other threads asks mayPumpWithin(first,
-// last) instead, and plays that stretch itself, asking due() again, only if it says yes.
-template<class T>
-concept LongRunPacer = requires(T pacer, qint64 play) {
-    { pacer.due(play) } -> std::convertible_to<bool>;
-    { pacer.nextCandidate(play) } -> std::convertible_to<qint64>;
-    { pacer.mayPumpWithin(play, play) } -> std::convertible_to<bool>;
-};
-
 // The game state a long run plays on. Handlers running inside its pumps share it.
 struct LongRunGame {
     qint32 &balance;
     GameStatistics &statistics;
     const TipSets &tips;
-};
-
-// Pumping the message queue costs as much as dozens of plays, so a run pumps in its
-// first play and then whenever a millisecond has passed, which keeps the window as
-// responsive as a pump per play. The clock is read only every so many plays, and a run
-// that commits plays from other threads pumps only between those stretches, which are
-// short enough to keep to the millisecond.
-class PumpPacer {
-public:
-    static constexpr qint64 PlaysPerClockRead = 256;
-
-    bool due(qint64 play)
-    {
-        if (play == 1)
-            return restart();
-        return Clock::now() - m_lastPump >= Interval && restart();
-    }
-    static constexpr qint64 nextCandidate(qint64 play)
-    {
-        return (play + PlaysPerClockRead - 2) / PlaysPerClockRead * PlaysPerClockRead + 1;
-    }
-    static constexpr bool mayPumpWithin(qint64, qint64) { return false; }
-
-    using Clock = std::chrono::steady_clock;
-    // When the next pump falls due, for a run that waits for other threads' work.
-    Clock::time_point nextPumpTime() const { return m_lastPump + Interval; }
-
-private:
-    static constexpr auto Interval = std::chrono::milliseconds(1);
-
-    bool restart()
-    {
-        m_lastPump = Clock::now();
-        return true;
-    }
-
-    Clock::time_point m_lastPump;
 };
 
 // The steps of a long run over its plays, one at a time or a stretch at once, on local
@@ -170,6 +123,11 @@ public:
     int tipsGeneration() const { return m_tipsGeneration; }
     qint32 balance() const { return m_balance; }
 
+    // Whether a summary of plays first..last may be worth having: none of them can pump,
+    // and from a balance of 0 or more the summary's bound tells whether any can pay interest
+    // or meet the credit limit (see commitStretch()).
+    bool maySummarise(qint64 first, qint64 last) { return m_balance >= 0 && !m_pacer.mayPumpWithin(first, last); }
+
     // Plays first..last at once from what they add up to, if that is exact: no play among
     // them may pay interest, meet the credit limit, or pump; the top of the balance's
     // range follows from the highest running sum (see balanceAfterPlaysToTheTop()). The
@@ -181,8 +139,7 @@ public:
         constexpr qint64 top = std::numeric_limits<qint32>::max();
         // Below the top the balance after play j is S_j + min(b_0, top - max of S up to j),
         // never less than the lowest running sum plus min(b_0, top - the highest overall).
-        if (summary.lowest + std::min<qint64>(m_balance, top - summary.highest) < 0
-            || m_pacer.mayPumpWithin(first, last))
+        if (!maySummarise(first, last) || summary.lowest + std::min<qint64>(m_balance, top - summary.highest) < 0)
             return false;
         // Play first meets no limit and pays no interest; its scale step comes now.
         if (m_scaleStale)

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "game/floyddraw.h"
+#include "game/longrun/draw.h"
 #include "game/money.h"
 #include "game/numberset.h"
 #include "game/statistics.h"

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "game/longrunloop.h"
-#include "game/longrunstreams.h"
-#include "game/longrunworkers.h"
+#include "game/longrun/player.h"
+#include "game/longrun/streams.h"
+#include "game/longrun/workers.h"
 
 #include <QtGlobal>
 
@@ -53,8 +53,7 @@ qint64 playLongRunParallel(const qint64 plays, LongRunGame game, ChunkStreams &s
         player.finishPlay(generator);
         if (first == last)
             continue;
-        // A summary cannot be used from a negative balance, which pays interest.
-        if (player.balance() >= 0 && !pacer.mayPumpWithin(first + 1, last)) {
+        if (player.maySummarise(first + 1, last)) {
             const std::optional<ChunkSummary> summary = workers.summaryOf(chunk, waitDeadline(pacer));
             if (summary && player.commitStretch(first + 1, last, *summary)) {
                 ++committed;

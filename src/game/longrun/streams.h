@@ -43,7 +43,6 @@ public:
     explicit ChunkStreams(quint64 base, qint64 chunkPlays = DefaultChunkPlays) : m_base(base), m_chunkPlays(chunkPlays) {}
 
     qint64 chunkPlays() const { return m_chunkPlays; }
-    quint64 base() const { return m_base; }
     WyRand streamOf(qint64 chunk) const { return WyRand::stream(m_base, quint64(chunk)); }
     WyRand &forChunk(qint64 chunk)
     {

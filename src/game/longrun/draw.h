@@ -38,8 +38,8 @@ struct FloydSubset {
     static constexpr quint64 RangeProduct = rangeProduct();
     static constexpr quint64 RejectedBelow = (0 - RangeProduct) % RangeProduct;   // 2⁶⁴ mod P
 
-    // False for the few values (for 6 of 49, about one in two thousand million) that would
-    // make some subsets more likely than others; they are drawn again.
+    // False for the few values (2⁶⁴ mod P of all 2⁶⁴; for 6 of 49 about one in 14.5 thousand
+    // million) that would make some subsets more likely than others; they are drawn again.
     static constexpr bool accepts(quint64 value) { return value * RangeProduct >= RejectedBelow; }
 
     // One step: pick is 0..range−1. Returns the number taken and marks it in taken (bit n).
