@@ -272,8 +272,8 @@ void playRealRuns(benchmark::State &state, const Row &row, int cores, qint32 sta
     Application->createForm(Form2);
     Form1->show();
     QCoreApplication::processEvents();
-    Form1->Label1->OnClick(Form1->Label1);   // the credit-label pattern fills all six fields
-    Form1->Button8->triggerClick();   // the panel and its progress bar are on show, as in play
+    Form1->Label1->OnClick(Form1->Label1); // the credit-label pattern fills all six fields
+    Form1->Button8->triggerClick();        // the panel and its progress bar are on show, as in play
     Form1->Edit3->setText(QString::number(plays));
 
     LatencyProbe probe;
@@ -350,7 +350,12 @@ int allCores()
 
 // Repeated, and compared by their medians: the machines this runs on are shared.
 constexpr int Repetitions = 7;
-BENCHMARK(BM_BareLoop)->Arg(BarePlays)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(Repetitions);
+BENCHMARK(BM_BareLoop)
+    ->Arg(BarePlays)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(0.5)
+    ->Repetitions(Repetitions);
 BENCHMARK(BM_RealRun)
     ->ArgName("cores")
     ->Arg(1)
@@ -362,10 +367,38 @@ BENCHMARK(BM_RealRun)
     ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(Repetitions);
-BENCHMARK(BM_CrossingTheTop)->ArgName("cores")->Arg(1)->Arg(allCores())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(Repetitions);
-BENCHMARK(BM_AtTheTop)->ArgName("cores")->Arg(1)->Arg(allCores())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(Repetitions);
-BENCHMARK(BM_BusyDesktop)->ArgName("cores")->Arg(1)->Arg(allCores())->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(Repetitions);
-BENCHMARK(BM_Quota)->ArgName("taskset")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(Repetitions);
+BENCHMARK(BM_CrossingTheTop)
+    ->ArgName("cores")
+    ->Arg(1)
+    ->Arg(allCores())
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(Repetitions);
+BENCHMARK(BM_AtTheTop)
+    ->ArgName("cores")
+    ->Arg(1)
+    ->Arg(allCores())
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(Repetitions);
+BENCHMARK(BM_BusyDesktop)
+    ->ArgName("cores")
+    ->Arg(1)
+    ->Arg(allCores())
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(Repetitions);
+BENCHMARK(BM_Quota)
+    ->ArgName("taskset")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(Repetitions);
 
 double percentile(std::vector<double> values, double fraction)
 {
@@ -425,7 +458,8 @@ int main(int argc, char **argv)
         const std::vector<double> &latencies = g_latenciesMs[row];
         const int cores = g_rowCores[row];
         const std::string function = row.substr(0, row.find('/'));
-        const double oneCore = function == "BM_Quota" ? rateOf("BM_Quota/taskset:1") / cores : rateOf(function + "/cores:1");
+        const double oneCore = function == "BM_Quota" ? rateOf("BM_Quota/taskset:1") / cores
+                                                      : rateOf(function + "/cores:1");
         std::printf("  %-28s %5d  %15.1f  %10.2f  %6.2f  %11.3f  %5.3f  %6.3f  %6zu\n", row.c_str(), cores, rate / 1e6,
                     oneCore > 0 ? rate / (cores * oneCore) : 0, farOneCore > 0 ? rate / (cores * farOneCore) : 0,
                     percentile(latencies, 0.5), percentile(latencies, 0.99), percentile(latencies, 1.0),

@@ -18,7 +18,7 @@ namespace {
 
 double millisecondsSince(const timespec &start)
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec - start.tv_sec) * 1e3
         + static_cast<double>(now.tv_nsec - start.tv_nsec) / 1e6;
@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);
 
-    timespec start {};
+    timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     const pid_t child = fork();
     if (child < 0) {
@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
     const double shownAfter = millisecondsSince(start);
     kill(child, SIGTERM);
     int status = 0;
-    rusage usage {};
+    rusage usage{};
     wait4(child, &status, 0, &usage);
     std::printf("%.2f %ld\n", shownAfter, usage.ru_maxrss);
     XCloseDisplay(display);

@@ -45,8 +45,8 @@ void buildCodePage()
         char *outPointer = reinterpret_cast<char *>(&out);
         size_t inLeft = 1, outLeft = sizeof out;
         codePage[std::size_t(byte)] = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == size_t(-1)
-                                          ? char16_t(byte)
-                                          : out;
+            ? char16_t(byte)
+            : out;
     }
     iconv_close(converter);
 }
@@ -86,7 +86,7 @@ std::optional<int64_t> modelNumber(const QString &text)
     for (; i < text.size(); ++i) {
         if (text[i] < u'0' || text[i] > u'9')
             return std::nullopt;
-        value = value * 10 + (text[i].unicode() - u'0');   // at most ten digits: no overflow
+        value = value * 10 + (text[i].unicode() - u'0'); // at most ten digits: no overflow
     }
     return negative ? -value : value;
 }
@@ -94,7 +94,7 @@ std::optional<int64_t> modelNumber(const QString &text)
 struct State {
     qint32 balance = 1000;
     GameStatistics statistics;
-    QString error;   // empty after a load
+    QString error; // empty after a load
 };
 
 State model(const uint8_t *data, size_t size)

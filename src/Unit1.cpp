@@ -3,18 +3,18 @@
 #include "Unit1.h"
 
 #include "Unit2.h"
-#include "windowlook.h"
 #include "game/money.h"
 #include "game/moneytext.h"
 #include "game/savefile.h"
 #include "platform/controls/accessibility.h"
 #include "platform/controls/application.h"
-#include "platform/rtl/convert.h"
 #include "platform/controls/dialogs.h"
+#include "platform/controls/focusring.h"
+#include "platform/rtl/convert.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/fileoperations.h"
-#include "platform/controls/focusring.h"
 #include "platform/rtl/random.h"
+#include "windowlook.h"
 
 #include <exception>
 
@@ -76,7 +76,8 @@ void TForm1::applyLook()
 
     // The bonus field is drawn in the window's colour, text and all, so nobody sees it.
     QPalette hidden = Edit2->palette();
-    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text, QPalette::Window, QPalette::Highlight, QPalette::HighlightedText})
+    for (QPalette::ColorRole role :
+         {QPalette::Base, QPalette::Text, QPalette::Window, QPalette::Highlight, QPalette::HighlightedText})
         hidden.setColor(role, WindowLook::Colour);
     Edit2->setPalette(hidden);
     Edit2->setFont(WindowLook::font(SmallFontPixels));

@@ -52,18 +52,18 @@ public:
     // Start-up and end
     void FormCreate(TObject *Sender);
     void FormClose(TObject *Sender, TCloseAction &Action);
-    void Button4Click(TObject *Sender);      // "Beenden"
-    void Button5Click(TObject *Sender);      // the save, triggered from code
+    void Button4Click(TObject *Sender); // "Beenden"
+    void Button5Click(TObject *Sender); // the save, triggered from code
 
     // Number selection
     void NumberBoxClick(TObject *Sender);
-    void Button2Click(TObject *Sender);      // "Neustart"
+    void Button2Click(TObject *Sender); // "Neustart"
 
     // Draws
-    void Button1Click(TObject *Sender);      // "Auslosung starten"
-    void Button8Click(TObject *Sender);      // shows or hides the long-run panel
-    void Button7Click(TObject *Sender);      // "Abbrechen"
-    void Button6Click(TObject *Sender);      // "mal starten"
+    void Button1Click(TObject *Sender); // "Auslosung starten"
+    void Button8Click(TObject *Sender); // shows or hides the long-run panel
+    void Button7Click(TObject *Sender); // "Abbrechen"
+    void Button6Click(TObject *Sender); // "mal starten"
 
     // Statistics window
     void Button3Click(TObject *Sender);
@@ -84,8 +84,8 @@ public:
 
     // Game state. Public because the statistics window works on it directly.
     TipSets Tips;
-    TCheckBox *NumberBox = nullptr;          // scratch: the box last created or looked up
-    TGroupBox *GameBox = nullptr;            // scratch: the field last created or looked up
+    TCheckBox *NumberBox = nullptr; // scratch: the box last created or looked up
+    TGroupBox *GameBox = nullptr;   // scratch: the field last created or looked up
     bool CancelRequested = false;
     bool CreditBlocked = false;
     TextFile SaveFile;

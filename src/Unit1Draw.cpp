@@ -7,8 +7,8 @@
 #include "game/money.h"
 #include "game/moneytext.h"
 #include "game/settlement.h"
-#include "platform/rtl/convert.h"
 #include "platform/controls/dialogs.h"
+#include "platform/rtl/convert.h"
 #include "platform/rtl/random.h"
 
 namespace {

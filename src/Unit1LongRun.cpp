@@ -4,11 +4,11 @@
 
 #include "Unit1Texts.h"
 #include "game/longrun/playlongrun.h"
-#include "game/money.h"
 #include "game/longrun/progress.h"
+#include "game/money.h"
 #include "game/moneytext.h"
-#include "platform/controls/gauge.h"
 #include "platform/controls/application.h"
+#include "platform/controls/gauge.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/random.h"
 

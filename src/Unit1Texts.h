@@ -9,5 +9,6 @@ namespace Texts {
 inline const QString DrawnNumbersHeader = QStringLiteral("Gezogene Zahlen:");
 inline const QString ResultsHeader = QStringLiteral("Sie haben folgende Ergebnisse erzielt: \r");
 inline const QString NotAllTicked = QStringLiteral("Sie haben noch nicht überall 6 Felder markiert.");
-inline const QString CreditRefused = QStringLiteral("Sie haben über 10.000 € Schulden. Ihnen wird der Kredit verwährt!");
+inline const QString CreditRefused = QStringLiteral(
+    "Sie haben über 10.000 € Schulden. Ihnen wird der Kredit verwährt!");
 } // namespace Texts

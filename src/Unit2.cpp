@@ -3,12 +3,12 @@
 #include "Unit2.h"
 
 #include "Unit1.h"
-#include "windowlook.h"
 #include "game/money.h"
 #include "game/savefile.h"
 #include "platform/controls/accessibility.h"
 #include "platform/controls/dialogs.h"
 #include "platform/rtl/fileoperations.h"
+#include "windowlook.h"
 
 TForm2 *Form2 = nullptr;
 
@@ -16,8 +16,8 @@ namespace {
 constexpr int WindowFontPixels = 11;
 constexpr int ClientWidth = 237, ClientHeight = 309;
 
-const QString ResetQuestion =
-    QStringLiteral("Wollen Sie wirklich die gesamte Spielstatistik inklusive Ihrem Konto zurücksetzen?");
+const QString ResetQuestion = QStringLiteral(
+    "Wollen Sie wirklich die gesamte Spielstatistik inklusive Ihrem Konto zurücksetzen?");
 const QString ResetCaption = QStringLiteral("Bestätigung");
 } // namespace
 

@@ -22,7 +22,7 @@ public:
     using Ui::TForm2::Button1;
 
     void FormClose(TObject *Sender, TCloseAction &Action);
-    void Button1Click(TObject *Sender);      // resets the statistics and the account
+    void Button1Click(TObject *Sender); // resets the statistics and the account
 };
 
 extern TForm2 *Form2;

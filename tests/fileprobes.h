@@ -29,7 +29,8 @@ inline QStringList replacementsIn(const QString &folder = QStringLiteral("."))
 // The process's open descriptors, to see that no operation leaks one.
 inline int openDescriptorCount()
 {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
+    return int(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
 }
 
 inline struct stat linkStatus(const QString &name)

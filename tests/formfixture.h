@@ -89,10 +89,7 @@ public:
         return Form1->findComponentAs<TCheckBox>(TForm1::numberBoxName(field, column, row));
     }
 
-    static TGroupBox *gameField(int field)
-    {
-        return Form1->findComponentAs<TGroupBox>(TForm1::gameFieldName(field));
-    }
+    static TGroupBox *gameField(int field) { return Form1->findComponentAs<TGroupBox>(TForm1::gameFieldName(field)); }
 
     // The members of a set, all 256 possible ones considered.
     static QList<int> members(const NumberSet &set)

@@ -51,37 +51,34 @@ inline void addRows()
     QTest::newRow("starting file") << lines(StartLines) << 1000 << ZeroCounters << QString();
     QTest::newRow("example") << lines(ExampleLines) << -110 << Example << QString();
     QTest::newRow("leading blank") << lines(withLine(StartLines, 1, " 250")) << 250 << ZeroCounters << QString();
-    QTest::newRow("trailing blank") << lines(withLine(ExampleLines, 1, "250 "))
-                                    << 1000 << ZeroCounters << notAnInteger("250 ");
-    QTest::newRow("eleventh character skipped") << lines(withLine(StartLines, 1, "12345678901"))
-                                                << 1234567890 << ZeroCounters << QString();
+    QTest::newRow("trailing blank") << lines(withLine(ExampleLines, 1, "250 ")) << 1000 << ZeroCounters
+                                    << notAnInteger("250 ");
+    QTest::newRow("eleventh character skipped")
+        << lines(withLine(StartLines, 1, "12345678901")) << 1234567890 << ZeroCounters << QString();
     QTest::newRow("five lines") << lines(ExampleLines.first(5)) << -110 << Counters{3, 12, 5, 1, 0, 0, 0, 0}
                                 << notAnInteger("");
     QTest::newRow("empty file") << QByteArray() << 1000 << ZeroCounters << notAnInteger("");
-    QTest::newRow("LF line ends") << lines(ExampleLines, "\n") << 1000 << ZeroCounters
-                                  << notAnInteger("-110\n3\n12\n");
+    QTest::newRow("LF line ends") << lines(ExampleLines, "\n") << 1000 << ZeroCounters << notAnInteger("-110\n3\n12\n");
     QTest::newRow("CR line ends") << lines(ExampleLines, "\r") << -110 << Example << QString();
     // Every counter different, so that one read into the wrong place shows.
-    QTest::newRow("CR line ends, all counters set") << QByteArray("7\r1\r2\r3\r4\r5\r6\r7\r8\r") << 7
-                                                    << Counters{1, 2, 3, 4, 5, 6, 7, 8} << QString();
-    QTest::newRow("extra lines ignored") << lines(ExampleLines + QList<QByteArray>{"77", "x"})
-                                         << -110 << Example << QString();
-    QTest::newRow("negative counter") << lines(withLine(StartLines, 2, "-1"))
-                                      << 1000 << Counters{4294967295, 0, 0, 0, 0, 0, 0, 0} << QString();
+    QTest::newRow("CR line ends, all counters set")
+        << QByteArray("7\r1\r2\r3\r4\r5\r6\r7\r8\r") << 7 << Counters{1, 2, 3, 4, 5, 6, 7, 8} << QString();
+    QTest::newRow("extra lines ignored") << lines(ExampleLines + QList<QByteArray>{"77", "x"}) << -110 << Example
+                                         << QString();
+    QTest::newRow("negative counter") << lines(withLine(StartLines, 2, "-1")) << 1000
+                                      << Counters{4294967295, 0, 0, 0, 0, 0, 0, 0} << QString();
     QTest::newRow("counters above the signed range")
-        << lines(withLine(withLine(StartLines, 2, "4294967295"), 9, "2147483648"))
-        << 1000 << Counters{4294967295, 0, 0, 0, 0, 0, 0, 2147483648} << QString();
-    QTest::newRow("counter not a number") << QByteArray("77\r\n1\r\nx\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n")
-                                          << 77 << Counters{1, 0, 0, 0, 0, 0, 0, 0} << notAnInteger("x");
-    QTest::newRow("counter beyond 32 bits") << lines(withLine(ExampleLines, 3, "4294967296"))
-                                            << -110 << Counters{3, 0, 0, 0, 0, 0, 0, 0}
-                                            << notAnInteger("4294967296");
+        << lines(withLine(withLine(StartLines, 2, "4294967295"), 9, "2147483648")) << 1000
+        << Counters{4294967295, 0, 0, 0, 0, 0, 0, 2147483648} << QString();
+    QTest::newRow("counter not a number") << QByteArray("77\r\n1\r\nx\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n") << 77
+                                          << Counters{1, 0, 0, 0, 0, 0, 0, 0} << notAnInteger("x");
+    QTest::newRow("counter beyond 32 bits") << lines(withLine(ExampleLines, 3, "4294967296")) << -110
+                                            << Counters{3, 0, 0, 0, 0, 0, 0, 0} << notAnInteger("4294967296");
     // Only ten characters are read, so the eleventh digit never reaches the conversion.
-    QTest::newRow("long negative counter cut to ten") << lines(withLine(StartLines, 2, "-2147483649"))
-                                                      << 1000 << Counters{4080218932, 0, 0, 0, 0, 0, 0, 0}
-                                                      << QString();
-    QTest::newRow("balance beyond the signed range") << lines(withLine(StartLines, 1, "2147483648"))
-                                                     << 1000 << ZeroCounters << notAnInteger("2147483648");
+    QTest::newRow("long negative counter cut to ten") << lines(withLine(StartLines, 2, "-2147483649")) << 1000
+                                                      << Counters{4080218932, 0, 0, 0, 0, 0, 0, 0} << QString();
+    QTest::newRow("balance beyond the signed range")
+        << lines(withLine(StartLines, 1, "2147483648")) << 1000 << ZeroCounters << notAnInteger("2147483648");
 }
 
 } // namespace LoadCases

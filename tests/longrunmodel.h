@@ -40,10 +40,10 @@ struct Game {
     qint32 balance = 0;
     GameStatistics statistics;
     TipSets tips;
-    qint32 scale = 1;                // the play count the count text reads
-    bool scaleUnreadable = false;    // the count text is no number
+    qint32 scale = 1;             // the play count the count text reads
+    bool scaleUnreadable = false; // the count text is no number
     bool cancelRequested = false;
-    int gauge = -1;                  // -1 until something sets the bar
+    int gauge = -1; // -1 until something sets the bar
 
     qint32 readScale() const
     {
@@ -138,7 +138,7 @@ void playLongRun(qint64 plays, Game &game, ScriptedGenerator &generator, Pump &&
             drawn.include(number);
         }
 
-        std::array<int, Fields + 1> hits{};   // by field 1..6
+        std::array<int, Fields + 1> hits{}; // by field 1..6
         for (int g = 1; g <= Fields; ++g) {
             int &fieldHits = hits[std::size_t(g)];
             for (int n = 1; n <= int(NumbersInTheDrum); ++n) {

@@ -19,7 +19,7 @@
 
 namespace PlayCases {
 
-using FieldHits = QList<int>;   // fields 1..6
+using FieldHits = QList<int>; // fields 1..6
 
 // The script values that draw 1..6.
 inline const std::vector<quint32> DrawOneToSix{0, 1, 2, 3, 4, 5};

@@ -50,16 +50,24 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QAccessible::Role>("role");
 
-        QTest::newRow("balance display, through its label") << "Edit1" << "Kontostand" << QAccessible::EditableText;
-        QTest::newRow("play count") << "Edit3" << "Anzahl der Spiele" << QAccessible::EditableText;
-        QTest::newRow("progress bar") << "Gauge1" << "Fortschritt" << QAccessible::ProgressBar;
-        QTest::newRow("number box 10 of game field 4") << "C_4_3_2" << "Spiel 4, Zahl 10" << QAccessible::CheckBox;
-        QTest::newRow("number box 49 of game field 6") << "C_6_7_7" << "Spiel 6, Zahl 49" << QAccessible::CheckBox;
-        QTest::newRow("game field") << "GroupBox2" << "Spiel 2" << QAccessible::Grouping;
-        QTest::newRow("button") << "Button1" << "Auslosung starten" << QAccessible::Button;
-        QTest::newRow("check box") << "CheckBox1" << "Ergebnisnachricht" << QAccessible::CheckBox;
-        QTest::newRow("statistics reset") << "Form2.Button1" << "Statistik und Konto zurücksetzen"
-                                          << QAccessible::Button;
+        QTest::newRow("balance display, through its label") << "Edit1"
+                                                            << "Kontostand" << QAccessible::EditableText;
+        QTest::newRow("play count") << "Edit3"
+                                    << "Anzahl der Spiele" << QAccessible::EditableText;
+        QTest::newRow("progress bar") << "Gauge1"
+                                      << "Fortschritt" << QAccessible::ProgressBar;
+        QTest::newRow("number box 10 of game field 4") << "C_4_3_2"
+                                                       << "Spiel 4, Zahl 10" << QAccessible::CheckBox;
+        QTest::newRow("number box 49 of game field 6") << "C_6_7_7"
+                                                       << "Spiel 6, Zahl 49" << QAccessible::CheckBox;
+        QTest::newRow("game field") << "GroupBox2"
+                                    << "Spiel 2" << QAccessible::Grouping;
+        QTest::newRow("button") << "Button1"
+                                << "Auslosung starten" << QAccessible::Button;
+        QTest::newRow("check box") << "CheckBox1"
+                                   << "Ergebnisnachricht" << QAccessible::CheckBox;
+        QTest::newRow("statistics reset") << "Form2.Button1"
+                                          << "Statistik und Konto zurücksetzen" << QAccessible::Button;
     }
 
     void controlsHaveNames()
@@ -95,7 +103,8 @@ private slots:
         QCOMPARE(bar->text(QAccessible::Value), QStringLiteral("Konto und Statistik erfolgreich gespeichert."));
         QAccessibleTextInterface *barText = bar->textInterface();
         QVERIFY(barText);
-        QCOMPARE(barText->text(0, barText->characterCount()), QStringLiteral("Konto und Statistik erfolgreich gespeichert."));
+        QCOMPARE(barText->text(0, barText->characterCount()),
+                 QStringLiteral("Konto und Statistik erfolgreich gespeichert."));
 
         const QAccessible::State balance = interfaceOf(Form1->Edit1)->state();
         QVERIFY(balance.readOnly);
@@ -118,11 +127,21 @@ private slots:
         QAccessibleInterface *rows = interfaceOf(Form2->Label1);
         QCOMPARE(rows->role(), QAccessible::List);
         QCOMPARE(rows->childCount(), 9);
-        const QStringList names{"Konto:", "Versuche (in Feldern):", "0 Richtige:", "1 Richtiger:", "2 Richtige:",
-                                "3 Richtige:", "4 Richtige:", "5 Richtige:", "6 Richtige:"};
+        const QStringList names{"Konto:",      "Versuche (in Feldern):",
+                                "0 Richtige:", "1 Richtiger:",
+                                "2 Richtige:", "3 Richtige:",
+                                "4 Richtige:", "5 Richtige:",
+                                "6 Richtige:"};
         const QString dp = QLocale::system().decimalPoint();
-        const QStringList values{"900 €", "60", "25 (41" + dp + "6667 %)", "24 (40 %)", "11 (18" + dp + "3333 %)",
-                                 "0 (0 %)", "0 (0 %)", "0 (0 %)", "0 (0 %)"};
+        const QStringList values{"900 €",
+                                 "60",
+                                 "25 (41" + dp + "6667 %)",
+                                 "24 (40 %)",
+                                 "11 (18" + dp + "3333 %)",
+                                 "0 (0 %)",
+                                 "0 (0 %)",
+                                 "0 (0 %)",
+                                 "0 (0 %)"};
         for (int i = 0; i < rows->childCount(); ++i) {
             QAccessibleInterface *row = rows->child(i);
             QVERIFY(row);
@@ -164,8 +183,7 @@ private slots:
                     pending << iface->child(i);
             }
         }
-        QCOMPARE(interfaceOf(Form1->Label3)->text(QAccessible::Name),
-                 Form1->Label3->text().simplified());
+        QCOMPARE(interfaceOf(Form1->Label3)->text(QAccessible::Name), Form1->Label3->text().simplified());
     }
 
     void hintsAreDescriptions_data()
@@ -173,12 +191,18 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("description");
 
-        QTest::newRow("own hint") << "Button4" << "Beendet dieses Programm";
-        QTest::newRow("balance display") << "Edit1" << "Momentanes Guthaben";
-        QTest::newRow("number box, its game field's hint") << "C_3_5_2" << "Hier können Sie Ihre Zahlen auswählen";
-        QTest::newRow("notice label") << "Label5" << "Hier werden wichtige Meldungen ausgegeben.";
-        QTest::newRow("statistics window's credit line") << "Form2.Label3" << "Autor dieses Programms";
-        QTest::newRow("no hint anywhere") << "Edit3" << "";
+        QTest::newRow("own hint") << "Button4"
+                                  << "Beendet dieses Programm";
+        QTest::newRow("balance display") << "Edit1"
+                                         << "Momentanes Guthaben";
+        QTest::newRow("number box, its game field's hint") << "C_3_5_2"
+                                                           << "Hier können Sie Ihre Zahlen auswählen";
+        QTest::newRow("notice label") << "Label5"
+                                      << "Hier werden wichtige Meldungen ausgegeben.";
+        QTest::newRow("statistics window's credit line") << "Form2.Label3"
+                                                         << "Autor dieses Programms";
+        QTest::newRow("no hint anywhere") << "Edit3"
+                                          << "";
     }
 
     void hintsAreDescriptions()
@@ -204,8 +228,9 @@ private slots:
             offered.insert(child->object());
         }
         QVERIFY(!offered.contains(Form1->Edit2));
-        for (QObject *control : {static_cast<QObject *>(Form1->Edit1), static_cast<QObject *>(Form1->Label5),
-                                 static_cast<QObject *>(FormFixture::gameField(6)), static_cast<QObject *>(Form1->StatusBar1)})
+        for (QObject *control :
+             {static_cast<QObject *>(Form1->Edit1), static_cast<QObject *>(Form1->Label5),
+              static_cast<QObject *>(FormFixture::gameField(6)), static_cast<QObject *>(Form1->StatusBar1)})
             QVERIFY2(offered.contains(control), qPrintable(control->objectName()));
 
         QAccessibleInterface *bonus = interfaceOf(Form1->Edit2);

@@ -13,12 +13,12 @@
 #include "platform/controls/button.h"
 #include "platform/controls/checkbox.h"
 #include "platform/controls/dialogs.h"
-#include "platform/rtl/exceptions.h"
 #include "platform/controls/gauge.h"
 #include "platform/controls/groupbox.h"
 #include "platform/controls/hinttracker.h"
 #include "platform/controls/label.h"
 #include "platform/controls/statusbar.h"
+#include "platform/rtl/exceptions.h"
 
 #include <QMouseEvent>
 #include <QTest>
@@ -331,7 +331,8 @@ private slots:
         // The program goes on with the next event.
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(ran, 2);
-        QCOMPARE(errorTexts(), (QStringList{QStringLiteral("Datei nicht gefunden."), QStringLiteral("Datei nicht gefunden.")}));
+        QCOMPARE(errorTexts(),
+                 (QStringList{QStringLiteral("Datei nicht gefunden."), QStringLiteral("Datei nicht gefunden.")}));
     }
 
     // --- the error box ---------------------------------------------------
@@ -398,7 +399,8 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("shown");
 
-        QTest::newRow("CR") << QStringLiteral("Gezogene Zahlen:\r  1\r  2") << QStringLiteral("Gezogene Zahlen:\n  1\n  2");
+        QTest::newRow("CR") << QStringLiteral("Gezogene Zahlen:\r  1\r  2")
+                            << QStringLiteral("Gezogene Zahlen:\n  1\n  2");
         QTest::newRow("CR LF") << QStringLiteral("erzielt: \r\n") << QStringLiteral("erzielt: \n");
         QTest::newRow("CR then CR LF") << QStringLiteral("a\r\r\nb") << QStringLiteral("a\n\nb");
         QTest::newRow("no break") << QStringLiteral("Kontostand") << QStringLiteral("Kontostand");
@@ -505,11 +507,11 @@ private slots:
         tracker.setTarget(w.statusBar);
 
         tracker.pointerOver(w.box);
-        QCOMPARE(w.statusBar->simpleText(), QStringLiteral("Gruppe"));   // passed on by the group
+        QCOMPARE(w.statusBar->simpleText(), QStringLiteral("Gruppe")); // passed on by the group
         tracker.pointerOver(w.button);
         QCOMPARE(w.statusBar->simpleText(), QStringLiteral("Knopf"));
         tracker.pointerOver(w.label);
-        QCOMPARE(w.statusBar->simpleText(), QString());                  // nothing encloses a hint
+        QCOMPARE(w.statusBar->simpleText(), QString()); // nothing encloses a hint
         tracker.pointerOver(w.group);
         QCOMPARE(w.statusBar->simpleText(), QStringLiteral("Gruppe"));
         tracker.pointerOver(&w.window);
@@ -611,8 +613,8 @@ private slots:
         QTest::newRow("number box 6 7 7") << QStringLiteral("C_6_7_7") << field;
         QTest::newRow("game field frame") << QStringLiteral("GroupBox3") << field;
         QTest::newRow("Button4") << QStringLiteral("Button4") << QStringLiteral("Beendet dieses Programm");
-        QTest::newRow("CheckBox1") << QStringLiteral("CheckBox1")
-                                   << QStringLiteral("Aktivieren, um eine Nachricht mit dem Ergebnis der Ziehung zu erhalten");
+        QTest::newRow("CheckBox1") << QStringLiteral(
+            "CheckBox1") << QStringLiteral("Aktivieren, um eine Nachricht mit dem Ergebnis der Ziehung zu erhalten");
         QTest::newRow("Edit1") << QStringLiteral("Edit1") << QStringLiteral("Momentanes Guthaben");
         QTest::newRow("Label4") << QStringLiteral("Label4") << QString();
         QTest::newRow("Edit2") << QStringLiteral("Edit2") << QString();
@@ -629,7 +631,8 @@ private slots:
         // Start from a control with another hint, so that a move that reached
         // nothing would leave that text standing.
         movePointerOnto(Form1->Button1);
-        QCOMPARE(Form1->StatusBar1->simpleText(), QStringLiteral("Kugrazahlen werden gezogen und mit Ihrem Tipp verglichen"));
+        QCOMPARE(Form1->StatusBar1->simpleText(),
+                 QStringLiteral("Kugrazahlen werden gezogen und mit Ihrem Tipp verglichen"));
 
         // A point of the control that none of its children covers (a game field's frame).
         const QPoint point = control.startsWith(QLatin1String("GroupBox")) ? QPoint(5, target->height() - 5)
@@ -648,15 +651,15 @@ private slots:
         field->setEnabled(false);
         HintTracker &tracker = Application->hints();
 
-        const QPoint overBox = FormFixture::numberBox(2, 10)->geometry().center();   // within the field
+        const QPoint overBox = FormFixture::numberBox(2, 10)->geometry().center(); // within the field
         QMouseEvent move(QEvent::MouseMove, QPointF(field->mapTo(Form1, overBox)), QPointF(), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         tracker.mouseMoved(Form1, &move);
         tracker.idle();
         QCOMPARE(Form1->StatusBar1->simpleText(), QStringLiteral("Hier können Sie Ihre Zahlen auswählen"));
 
-        QMouseEvent overLabel(QEvent::MouseMove, QPointF(Form1->Label4->geometry().center()), QPointF(),
-                              Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent overLabel(QEvent::MouseMove, QPointF(Form1->Label4->geometry().center()), QPointF(), Qt::NoButton,
+                              Qt::NoButton, Qt::NoModifier);
         tracker.mouseMoved(Form1, &overLabel);
         tracker.idle();
         QCOMPARE(Form1->StatusBar1->simpleText(), QString());

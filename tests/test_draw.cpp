@@ -46,8 +46,8 @@ private slots:
         QTest::addColumn<Numbers>("expected");
         QTest::newRow("no repeats") << Numbers{48, 0, 23, 7, 30, 1} << Numbers{49, 1, 24, 8, 31, 2};
         QTest::newRow("repeats drawn again") << Numbers{0, 0, 1, 2, 2, 3, 4, 5} << Numbers{1, 2, 3, 4, 5, 6};
-        QTest::newRow("repeat of an earlier number") << Numbers{10, 20, 10, 10, 20, 30, 40, 0, 48}
-                                                     << Numbers{11, 21, 31, 41, 1, 49};
+        QTest::newRow("repeat of an earlier number")
+            << Numbers{10, 20, 10, 10, 20, 30, 40, 0, 48} << Numbers{11, 21, 31, 41, 1, 49};
     }
     void scriptedDraws()
     {
@@ -105,8 +105,8 @@ private slots:
     void realGeneratorDrawsSane()
     {
         constexpr int draws = 49000;
-        constexpr int expectedPerNumber = draws * NumbersDrawn / HighestNumber;   // 6000
-        constexpr int tolerance = expectedPerNumber / 10;   // some 8 standard deviations
+        constexpr int expectedPerNumber = draws * NumbersDrawn / HighestNumber; // 6000
+        constexpr int tolerance = expectedPerNumber / 10;                       // some 8 standard deviations
         WyRand rng(20260101);
         std::array<int, HighestNumber + 1> frequency{};
         for (int i = 0; i < draws; ++i) {
@@ -119,7 +119,8 @@ private slots:
             }
         }
         for (int n = LowestNumber; n <= HighestNumber; ++n)
-            QVERIFY2(qAbs(frequency[static_cast<std::size_t>(n)] - expectedPerNumber) < tolerance, qPrintable(QString::number(n)));
+            QVERIFY2(qAbs(frequency[static_cast<std::size_t>(n)] - expectedPerNumber) < tolerance,
+                     qPrintable(QString::number(n)));
     }
 };
 

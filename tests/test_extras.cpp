@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formfixture.h"
 
-#include "platform/rtl/convert.h"
 #include "platform/controls/hinttracker.h"
+#include "platform/rtl/convert.h"
 
 #include <QClipboard>
 #include <algorithm>
@@ -257,18 +257,19 @@ private slots:
         QTest::addColumn<QList<int>>("held");
         QTest::addColumn<QList<int>>("expected");
         QTest::addColumn<QList<int>>("refused");
-        QTest::newRow("field 1 holding 1, 2, 3") << 1 << QList<int>{1, 2, 3} << QList<int>{1, 2, 3, 8, 9, 16}
-                                                 << QList<int>{17, 24};
-        QTest::newRow("field 2 holding five others") << 2 << QList<int>{44, 45, 46, 47, 48}
-                                                     << QList<int>{25, 44, 45, 46, 47, 48} << QList<int>{32, 31, 38, 33, 40};
-        QTest::newRow("field 3 holding its first three") << 3 << QList<int>{7, 14, 13} << sorted(Pattern[3]) << QList<int>();
-        QTest::newRow("field 4 holding five others") << 4 << QList<int>{1, 2, 3, 4, 5} << QList<int>{1, 2, 3, 4, 5, 43}
-                                                     << QList<int>{36, 37, 30, 31, 24};
-        QTest::newRow("field 5 holding its last and four others") << 5 << QList<int>{1, 2, 3, 4, 12}
-                                                                  << QList<int>{1, 2, 3, 4, 12, 25}
-                                                                  << QList<int>{18, 17, 10, 19};
-        QTest::newRow("field 6 full of others") << 6 << QList<int>{1, 2, 3, 4, 5, 6} << QList<int>{1, 2, 3, 4, 5, 6}
-                                                << Pattern[6];
+        QTest::newRow("field 1 holding 1, 2, 3")
+            << 1 << QList<int>{1, 2, 3} << QList<int>{1, 2, 3, 8, 9, 16} << QList<int>{17, 24};
+        QTest::newRow("field 2 holding five others")
+            << 2 << QList<int>{44, 45, 46, 47, 48} << QList<int>{25, 44, 45, 46, 47, 48}
+            << QList<int>{32, 31, 38, 33, 40};
+        QTest::newRow("field 3 holding its first three")
+            << 3 << QList<int>{7, 14, 13} << sorted(Pattern[3]) << QList<int>();
+        QTest::newRow("field 4 holding five others")
+            << 4 << QList<int>{1, 2, 3, 4, 5} << QList<int>{1, 2, 3, 4, 5, 43} << QList<int>{36, 37, 30, 31, 24};
+        QTest::newRow("field 5 holding its last and four others")
+            << 5 << QList<int>{1, 2, 3, 4, 12} << QList<int>{1, 2, 3, 4, 12, 25} << QList<int>{18, 17, 10, 19};
+        QTest::newRow("field 6 full of others")
+            << 6 << QList<int>{1, 2, 3, 4, 5, 6} << QList<int>{1, 2, 3, 4, 5, 6} << Pattern[6];
     }
     void patternOnPartlyFilledField()
     {

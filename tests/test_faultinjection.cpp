@@ -13,9 +13,9 @@
 #include "programrun.h"
 #include "testsupport.h"
 
+#include "game/savefile.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/systemcalls.h"
-#include "game/savefile.h"
 
 #include <QSet>
 #include <QTest>
@@ -34,10 +34,10 @@ namespace {
 // the test can tell the replacement's close from the close of a file only read.
 struct CallRecord {
     const char *name = "";
-    QByteArray path;            // the path it names; the new name for a rename or a link
-    int flags = 0;              // open()'s flags, or the flags the descriptor was opened with
+    QByteArray path; // the path it names; the new name for a rename or a link
+    int flags = 0;   // open()'s flags, or the flags the descriptor was opened with
     bool onDescriptor = false;
-    bool onDirectory = false;   // the descriptor is a directory's
+    bool onDirectory = false; // the descriptor is a directory's
 
     bool is(const char *call) const { return std::strcmp(name, call) == 0; }
     bool writes() const { return (flags & O_ACCMODE) != O_RDONLY; }
@@ -45,7 +45,9 @@ struct CallRecord {
     {
         QByteArray text = name;
         if (onDescriptor)
-            text += onDirectory ? " of a directory" : writes() ? " of a file open for writing" : " of a file open for reading";
+            text += onDirectory ? " of a directory"
+                : writes()      ? " of a file open for writing"
+                                : " of a file open for reading";
         if (!path.isEmpty())
             text += " \"" + path + '"';
         if (is("open"))
@@ -84,7 +86,8 @@ void describe(CallRecord &record, int fd, auto...)
     record.onDirectory = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-void describe(CallRecord &, DIR *) {}
+void describe(CallRecord &, DIR *)
+{}
 
 // Counts the calls through the table and fails the one numbered failAt (from 1).
 struct Injector {
@@ -181,10 +184,13 @@ const AbsorbableFailure absorbableFailures[]{
      "the folder refuses an unnamed replacement; the file itself is writable (checked before), "
      "so the nine lines are written into it in place, synced, and every step of that is reported"},
     {[](const CallRecord &call, int error, bool fileThere) {
-         return fileThere && call.is("open") && (call.flags & O_CREAT) && isReplacementName(call.path) && refusedByFolder(error);
+         return fileThere && call.is("open") && (call.flags & O_CREAT) && isReplacementName(call.path)
+             && refusedByFolder(error);
      },
      "the folder refuses a named replacement: written in place, as above"},
-    {[](const CallRecord &call, int error, bool fileThere) { return fileThere && call.is("rename") && refusedByFolder(error); },
+    {[](const CallRecord &call, int error, bool fileThere) {
+         return fileThere && call.is("rename") && refusedByFolder(error);
+     },
      "the folder refuses the rename over the file: the replacement is dropped and the "
      "content written in place, as above"},
     {[](const CallRecord &call, int error, bool fileThere) {
@@ -192,7 +198,8 @@ const AbsorbableFailure absorbableFailures[]{
      },
      "the replacement cannot take the file's owner, group or mode: written in place, which keeps them"},
     {[](const CallRecord &call, int error, bool) {
-         return call.is("open") && (call.flags & O_ACCMODE) == O_RDWR && !isReplacementName(call.path) && error == EACCES;
+         return call.is("open") && (call.flags & O_ACCMODE) == O_RDWR && !isReplacementName(call.path)
+             && error == EACCES;
      },
      "the file in place may be written but not read: opened for writing only, and a short write "
      "then marks the file as ended instead of restoring it"},
@@ -354,7 +361,8 @@ private slots:
         QVERIFY(run.save());
         QCOMPARE(readBytes(saveFileName()), NewFile);
         QCOMPARE(entriesOf(), QStringList{saveFileName()});
-        QCOMPARE(QFile::permissions(saveFileName()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+        QCOMPARE(QFile::permissions(saveFileName()),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
     }
 
     // A rename lasts only once its folder is synced: the save syncs the folder after it.
@@ -393,14 +401,19 @@ private slots:
             int error;
             const char *box;
         } errors[]{
-            {"ENOSPC", ENOSPC, "E/A-Fehler 112."}, {"EDQUOT", EDQUOT, "E/A-Fehler 112."},
-            {"EFBIG", EFBIG, "E/A-Fehler 112."},   {"EIO", EIO, "E/A-Fehler 1117."},
-            {"EACCES", EACCES, "Dateizugriff verweigert."}, {"EPERM", EPERM, "Dateizugriff verweigert."},
-            {"EINVAL", EINVAL, "Ungültiger Dateiname."}, {"EINTR", EINTR, ""},
+            {"ENOSPC", ENOSPC, "E/A-Fehler 112."},
+            {"EDQUOT", EDQUOT, "E/A-Fehler 112."},
+            {"EFBIG", EFBIG, "E/A-Fehler 112."},
+            {"EIO", EIO, "E/A-Fehler 1117."},
+            {"EACCES", EACCES, "Dateizugriff verweigert."},
+            {"EPERM", EPERM, "Dateizugriff verweigert."},
+            {"EINVAL", EINVAL, "Ungültiger Dateiname."},
+            {"EINTR", EINTR, ""},
         };
         for (const auto &[operationName, operation] : operations) {
             for (const auto &error : errors)
-                QTest::addRow("%s, %s", operationName, error.name) << operation << error.error << QString::fromUtf8(error.box);
+                QTest::addRow("%s, %s", operationName, error.name)
+                    << operation << error.error << QString::fromUtf8(error.box);
         }
     }
     void everyCallFails()
@@ -441,14 +454,12 @@ private slots:
                 run.reset();
                 run = std::make_unique<ProgramRun>();
                 return run->errors().isEmpty();
-            case Operation::Erase:
-                return run->reset();
+            case Operation::Erase: return run->reset();
             case Operation::SaveInPlace: {
                 const ActingAsNobody nobody;
                 return run->save();
             }
-            default:
-                return run->save();
+            default: return run->save();
             }
         };
 
@@ -488,13 +499,16 @@ private slots:
             if (error == EINTR)
                 QVERIFY2(succeeded, context + ": " + boxes.join(u'|').toUtf8());
             else if (succeeded)
-                QVERIFY2(absorbedBecause(failedCall, error, oldFileThere), context + ": the failure was passed over as a success");
+                QVERIFY2(absorbedBecause(failedCall, error, oldFileThere),
+                         context + ": the failure was passed over as a success");
             else
                 QVERIFY2(!absorbedBecause(failedCall, error, oldFileThere), context + ": no way around the failure");
             if (!succeeded)
                 QVERIFY2(boxes == QStringList{expectedBox}, context + ": " + boxes.join(u'|').toUtf8());
             if (qEnvironmentVariableIsSet("KUGRA_TRACE_FAULTS"))
-                qInfo("%s: %s", context.constData(), succeeded ? (error == EINTR ? "repeated" : absorbedBecause(failedCall, error, oldFileThere)) : "reported");
+                qInfo("%s: %s", context.constData(),
+                      succeeded ? (error == EINTR ? "repeated" : absorbedBecause(failedCall, error, oldFileThere))
+                                : "reported");
             QVERIFY2(openDescriptorCount() == descriptors, context);
 
             const QByteArray onDisk = readBytes(saveFileName());
@@ -513,10 +527,12 @@ private slots:
                     QVERIFY2(onDisk == OldFile, context);
                 break;
             default:
-                QVERIFY2(onDisk == NewFile || (oldFileThere && onDisk == OldFile) || (!oldFileThere && !succeeded && onDisk.isEmpty()),
+                QVERIFY2(onDisk == NewFile || (oldFileThere && onDisk == OldFile)
+                             || (!oldFileThere && !succeeded && onDisk.isEmpty()),
                          context);
                 QVERIFY2(!succeeded || onDisk == NewFile, context + ": reported success, kept the old file");
-                QVERIFY2(entriesOf() == (onDisk.isNull() ? QStringList{} : QStringList{saveFileName()}), context + ": " + entriesOf().join(u' ').toUtf8());
+                QVERIFY2(entriesOf() == (onDisk.isNull() ? QStringList{} : QStringList{saveFileName()}),
+                         context + ": " + entriesOf().join(u' ').toUtf8());
                 QVERIFY2((Form1->StatusBar1->simpleText() == Saved) == succeeded, context);
                 break;
             }
@@ -527,7 +543,8 @@ private slots:
                 run->clearDialogs();
                 putNewStateInMemory();
                 QVERIFY2(!run->save() && !run->reset(), context);
-                QVERIFY2(run->errors() == (QStringList{expectedBox, expectedBox}), context + ": " + run->errors().join(u'|').toUtf8());
+                QVERIFY2(run->errors() == (QStringList{expectedBox, expectedBox}),
+                         context + ": " + run->errors().join(u'|').toUtf8());
                 QVERIFY2(readBytes(saveFileName()) == OldFile, context);
                 QVERIFY2(Form1->Balance == -120, context);
                 run.reset();

@@ -30,23 +30,40 @@ private slots:
         QTest::addColumn<QString>("point");
         QTest::addColumn<QString>("comma");
         // Percentages are computed as k / 10000 in extended precision.
-        QTest::newRow("25 of 60") << 416667.0L / 10000 << "41.6667" << "41,6667";
-        QTest::newRow("24 of 60") << 400000.0L / 10000 << "40" << "40";
-        QTest::newRow("11 of 60") << 183333.0L / 10000 << "18.3333" << "18,3333";
-        QTest::newRow("3 of 384") << 7812.0L / 10000 << "0.7812" << "0,7812";
-        QTest::newRow("smallest share") << 1.0L / 10000 << "0.0001" << "0,0001";
-        QTest::newRow("all") << 1000000.0L / 10000 << "100" << "100";
-        QTest::newRow("zero") << 0.0L << "0" << "0";
-        QTest::newRow("negative zero") << -0.0L << "0" << "0";
-        QTest::newRow("negative") << -2.5L << "-2.5" << "-2,5";
-        QTest::newRow("15 significant digits") << 123456789012.3456L << "123456789012.346" << "123456789012,346";
-        QTest::newRow("rounds up to a whole") << 0.9999999999999999L << "1" << "1";
-        QTest::newRow("largest fixed") << 999999999999999.0L << "999999999999999" << "999999999999999";
-        QTest::newRow("rounds into exponent") << 999999999999999.9L << "1E15" << "1E15";
-        QTest::newRow("large") << 1.5e20L << "1.5E20" << "1,5E20";
-        QTest::newRow("below fixed range") << 0.00001L << "1E-5" << "1E-5";
-        QTest::newRow("small with fraction") << -1.25e-7L << "-1.25E-7" << "-1,25E-7";
-        QTest::newRow("three-digit exponent") << 1e300L << "1E300" << "1E300";
+        QTest::newRow("25 of 60") << 416667.0L / 10000 << "41.6667"
+                                  << "41,6667";
+        QTest::newRow("24 of 60") << 400000.0L / 10000 << "40"
+                                  << "40";
+        QTest::newRow("11 of 60") << 183333.0L / 10000 << "18.3333"
+                                  << "18,3333";
+        QTest::newRow("3 of 384") << 7812.0L / 10000 << "0.7812"
+                                  << "0,7812";
+        QTest::newRow("smallest share") << 1.0L / 10000 << "0.0001"
+                                        << "0,0001";
+        QTest::newRow("all") << 1000000.0L / 10000 << "100"
+                             << "100";
+        QTest::newRow("zero") << 0.0L << "0"
+                              << "0";
+        QTest::newRow("negative zero") << -0.0L << "0"
+                                       << "0";
+        QTest::newRow("negative") << -2.5L << "-2.5"
+                                  << "-2,5";
+        QTest::newRow("15 significant digits") << 123456789012.3456L << "123456789012.346"
+                                               << "123456789012,346";
+        QTest::newRow("rounds up to a whole") << 0.9999999999999999L << "1"
+                                              << "1";
+        QTest::newRow("largest fixed") << 999999999999999.0L << "999999999999999"
+                                       << "999999999999999";
+        QTest::newRow("rounds into exponent") << 999999999999999.9L << "1E15"
+                                              << "1E15";
+        QTest::newRow("large") << 1.5e20L << "1.5E20"
+                               << "1,5E20";
+        QTest::newRow("below fixed range") << 0.00001L << "1E-5"
+                                           << "1E-5";
+        QTest::newRow("small with fraction") << -1.25e-7L << "-1.25E-7"
+                                             << "-1,25E-7";
+        QTest::newRow("three-digit exponent") << 1e300L << "1E300"
+                                              << "1E300";
     }
     void generalFormat()
     {
@@ -83,9 +100,12 @@ private slots:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("separator");
-        QTest::newRow("German") << "de_DE.UTF-8" << ",";
-        QTest::newRow("English") << "en_US.UTF-8" << ".";
-        QTest::newRow("C") << "C" << ".";
+        QTest::newRow("German") << "de_DE.UTF-8"
+                                << ",";
+        QTest::newRow("English") << "en_US.UTF-8"
+                                 << ".";
+        QTest::newRow("C") << "C"
+                           << ".";
     }
     void readsSeparatorFromLocale()
     {

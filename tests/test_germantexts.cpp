@@ -23,8 +23,9 @@ private slots:
             if (!action->isSeparator())
                 texts << action->text().section(QLatin1Char('\t'), 0, 0);
         }
-        QCOMPARE(texts, (QStringList{"&Rückgängig", "Wieder&herstellen", "&Ausschneiden", "&Kopieren", "Einf&ügen",
-                                     "Löschen", "Alles auswählen"}));
+        QCOMPARE(texts,
+                 (QStringList{"&Rückgängig", "Wieder&herstellen", "&Ausschneiden", "&Kopieren", "Einf&ügen", "Löschen",
+                              "Alles auswählen"}));
         // The shortcuts are named with German key names as well.
         QVERIFY(menu->actions().constFirst()->text().endsWith(QLatin1String("Strg+Z")));
     }

@@ -62,14 +62,18 @@ private slots:
         QTest::addColumn<bool>("pressed");
 
         const int none = Qt::NoModifier, keypad = Qt::KeypadModifier;
-        QTest::newRow("Return on a button") << "Form1" << "Button8" << int(Qt::Key_Return) << none << true;
-        QTest::newRow("keypad Enter on a button") << "Form1" << "Button8" << int(Qt::Key_Enter) << keypad << true;
-        QTest::newRow("Ctrl+Return on a button") << "Form1" << "Button8" << int(Qt::Key_Return) << int(Qt::ControlModifier)
-                                                 << false;
-        QTest::newRow("Return on the statistics window's button") << "Form2" << "Button1" << int(Qt::Key_Return) << none
-                                                                  << true;
+        QTest::newRow("Return on a button") << "Form1"
+                                            << "Button8" << int(Qt::Key_Return) << none << true;
+        QTest::newRow("keypad Enter on a button") << "Form1"
+                                                  << "Button8" << int(Qt::Key_Enter) << keypad << true;
+        QTest::newRow("Ctrl+Return on a button")
+            << "Form1"
+            << "Button8" << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Return on the statistics window's button") << "Form2"
+                                                                  << "Button1" << int(Qt::Key_Return) << none << true;
         // A check box is no push button: Return leaves it alone.
-        QTest::newRow("Return on a number box") << "Form1" << "C_1_1_1" << int(Qt::Key_Return) << none << false;
+        QTest::newRow("Return on a number box") << "Form1"
+                                                << "C_1_1_1" << int(Qt::Key_Return) << none << false;
     }
 
     // "Spiel über längere Zeit" shows the long-run panel and the reset button
@@ -92,7 +96,7 @@ private slots:
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
         const bool happened = window == QLatin1String("Form2") ? !fixture.texts(DialogKind::Confirmation).isEmpty()
-                                                              : Form1->Panel1->isVisible();
+                                                               : Form1->Panel1->isVisible();
         QCOMPARE(happened, pressed);
         // Nor does Return tick the number box it is on.
         QCOMPARE(FormFixture::numberBox(1, 1)->Checked(), false);
@@ -188,18 +192,37 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("key");
 
-        QTest::newRow("Alt+A") << "Form1" << "Button1" << "&Auslosung starten" << int(Qt::Key_A);
-        QTest::newRow("Alt+N") << "Form1" << "Button2" << "&Neustart" << int(Qt::Key_N);
-        QTest::newRow("Alt+S") << "Form1" << "Button3" << "&Statistik" << int(Qt::Key_S);
-        QTest::newRow("Alt+B") << "Form1" << "Button4" << "&Beenden" << int(Qt::Key_B);
-        QTest::newRow("Alt+E") << "Form1" << "CheckBox1" << "&Ergebnisnachricht" << int(Qt::Key_E);
-        QTest::newRow("Alt+L") << "Form1" << "Button8" << QString::fromUtf8("Spiel über &längere Zeit") << int(Qt::Key_L);
-        QTest::newRow("Alt+M") << "Form1" << "Button6" << "&mal starten" << int(Qt::Key_M);
-        QTest::newRow("Alt+R") << "Form1" << "Button7" << "Abb&rechen" << int(Qt::Key_R);
-        QTest::newRow("Alt+K") << "Form1" << "Label4" << "&Kontostand" << int(Qt::Key_K);
-        QTest::newRow("Alt+4") << "Form1" << "GroupBox4" << " Spiel &4 " << int(Qt::Key_4);
-        QTest::newRow("Alt+Z") << "Form2" << "Button1" << QString::fromUtf8("Statistik und Konto &zurücksetzen")
-                               << int(Qt::Key_Z);
+        QTest::newRow("Alt+A") << "Form1"
+                               << "Button1"
+                               << "&Auslosung starten" << int(Qt::Key_A);
+        QTest::newRow("Alt+N") << "Form1"
+                               << "Button2"
+                               << "&Neustart" << int(Qt::Key_N);
+        QTest::newRow("Alt+S") << "Form1"
+                               << "Button3"
+                               << "&Statistik" << int(Qt::Key_S);
+        QTest::newRow("Alt+B") << "Form1"
+                               << "Button4"
+                               << "&Beenden" << int(Qt::Key_B);
+        QTest::newRow("Alt+E") << "Form1"
+                               << "CheckBox1"
+                               << "&Ergebnisnachricht" << int(Qt::Key_E);
+        QTest::newRow("Alt+L") << "Form1"
+                               << "Button8" << QString::fromUtf8("Spiel über &längere Zeit") << int(Qt::Key_L);
+        QTest::newRow("Alt+M") << "Form1"
+                               << "Button6"
+                               << "&mal starten" << int(Qt::Key_M);
+        QTest::newRow("Alt+R") << "Form1"
+                               << "Button7"
+                               << "Abb&rechen" << int(Qt::Key_R);
+        QTest::newRow("Alt+K") << "Form1"
+                               << "Label4"
+                               << "&Kontostand" << int(Qt::Key_K);
+        QTest::newRow("Alt+4") << "Form1"
+                               << "GroupBox4"
+                               << " Spiel &4 " << int(Qt::Key_4);
+        QTest::newRow("Alt+Z") << "Form2"
+                               << "Button1" << QString::fromUtf8("Statistik und Konto &zurücksetzen") << int(Qt::Key_Z);
     }
 
     // Every caption keeps its text with one letter underlined, no two alike
@@ -229,8 +252,9 @@ private slots:
         // No other caption of the window underlines the same letter.
         const QChar letter = caption.at(caption.indexOf(QLatin1Char('&')) + 1).toLower();
         for (QWidget *other : form->findChildren<QWidget *>()) {
-            if (other == target || (!qobject_cast<QAbstractButton *>(other) && !qobject_cast<QGroupBox *>(other)
-                                    && !qobject_cast<TLabel *>(other)))
+            if (other == target
+                || (!qobject_cast<QAbstractButton *>(other) && !qobject_cast<QGroupBox *>(other)
+                    && !qobject_cast<TLabel *>(other)))
                 continue;
             const QString text = captionOf(other);
             const qsizetype amp = text.indexOf(QLatin1Char('&'));
@@ -239,7 +263,7 @@ private slots:
         }
 
         focusByKeyboard(window == QLatin1String("Form2") ? static_cast<QWidget *>(Form2->Button1)
-                                                        : static_cast<QWidget *>(Form1->Button2));
+                                                         : static_cast<QWidget *>(Form1->Button2));
         QSignalSpy clicked(qobject_cast<QAbstractButton *>(target), &QAbstractButton::clicked);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
         if (auto *label = qobject_cast<QLabel *>(target)) {

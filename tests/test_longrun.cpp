@@ -184,14 +184,16 @@ private slots:
     {
         QTest::addColumn<QString>("newCount");
         QTest::addColumn<QString>("message");
-        QTest::newRow("word") << "abc" << "'abc' ist kein gültiger Integerwert.";
-        QTest::newRow("zero") << "0" << "Gleitkommadivision durch Null.";
+        QTest::newRow("word") << "abc"
+                              << "'abc' ist kein gültiger Integerwert.";
+        QTest::newRow("zero") << "0"
+                              << "Gleitkommadivision durch Null.";
     }
     void countUnreadableDuringARunOnAllCores()
     {
         QFETCH(QString, newCount);
         QFETCH(QString, message);
-        constexpr quint32 Plays = 2000000000;   // never reached: the error ends the run
+        constexpr quint32 Plays = 2000000000; // never reached: the error ends the run
         constexpr qint32 Start = 1000000000;
         FormFixture fixture;
         fixture.tickSixEverywhere();
@@ -214,7 +216,7 @@ private slots:
         Form1->Statistics = GameStatistics();
         Form1->Edit3->setText(QString::number(played));
         setLongRunCores(1);
-        Form1->Button7->click();   // "Abbrechen" enables the start again after an error
+        Form1->Button7->click(); // "Abbrechen" enables the start again after an error
         Form1->Button6->click();
         setLongRunCores(0);
 
@@ -292,9 +294,12 @@ private slots:
     {
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("message");
-        QTest::newRow("word") << "viele" << "'viele' ist kein gültiger Integerwert.";
-        QTest::newRow("empty") << "" << "'' ist kein gültiger Integerwert.";
-        QTest::newRow("ten nines") << "9999999999" << "'9999999999' ist kein gültiger Integerwert.";
+        QTest::newRow("word") << "viele"
+                              << "'viele' ist kein gültiger Integerwert.";
+        QTest::newRow("empty") << ""
+                               << "'' ist kein gültiger Integerwert.";
+        QTest::newRow("ten nines") << "9999999999"
+                                   << "'9999999999' ist kein gültiger Integerwert.";
     }
     void unreadableCountEndsTheRunWithoutClosingSteps()
     {
@@ -469,8 +474,10 @@ private slots:
     {
         QTest::addColumn<QString>("newCount");
         QTest::addColumn<QString>("message");
-        QTest::newRow("word") << "halt" << "'halt' ist kein gültiger Integerwert.";
-        QTest::newRow("zero") << "0" << "Gleitkommadivision durch Null.";
+        QTest::newRow("word") << "halt"
+                              << "'halt' ist kein gültiger Integerwert.";
+        QTest::newRow("zero") << "0"
+                              << "Gleitkommadivision durch Null.";
     }
     void countBecomingUnreadableDuringTheRun()
     {

@@ -4,8 +4,8 @@
 // The bounds of the long run's stretches, seen from outside: a run plays exactly the
 // plays it is given, pumps in exactly the plays its pacer names, and the game's own
 // pacer names a play in every stretch between two clock reads.
-#include "longrunfixture.h"
 #include "game/longrun/player.h"
+#include "longrunfixture.h"
 #include "platform/rtl/random.h"
 
 #include <QTest>

@@ -43,37 +43,33 @@ private slots:
         QTest::newRow("v2, period 0") << Files{{proc, v2Group}, {v2Leaf, "200000 0\n"}} << 0;
 
         const QString v1Group = QStringLiteral("12:cpu,cpuacct:/docker/abc\n4:memory:/docker/abc\n");
-        QTest::newRow("v1, cpu,cpuacct")
-            << Files{{proc, v1Group},
-                     {"sys/fs/cgroup/cpu,cpuacct/docker/abc/cpu.cfs_quota_us", "200000\n"},
-                     {"sys/fs/cgroup/cpu,cpuacct/docker/abc/cpu.cfs_period_us", "100000\n"}}
-            << 2;
-        QTest::newRow("v1, cpu alone")
-            << Files{{proc, "3:cpu:/kugra\n"},
-                     {"sys/fs/cgroup/cpu/kugra/cpu.cfs_quota_us", "250000\n"},
-                     {"sys/fs/cgroup/cpu/kugra/cpu.cfs_period_us", "100000\n"}}
-            << 3;
-        QTest::newRow("v1, no quota")
-            << Files{{proc, "3:cpu:/kugra\n"},
-                     {"sys/fs/cgroup/cpu/kugra/cpu.cfs_quota_us", "-1\n"},
-                     {"sys/fs/cgroup/cpu/kugra/cpu.cfs_period_us", "100000\n"}}
-            << 0;
-        QTest::newRow("v1, cpuacct is not cpu")
-            << Files{{proc, "3:cpuacct:/kugra\n"},
-                     {"sys/fs/cgroup/cpuacct/kugra/cpu.cfs_quota_us", "200000\n"},
-                     {"sys/fs/cgroup/cpuacct/kugra/cpu.cfs_period_us", "100000\n"}}
-            << 0;
+        QTest::newRow("v1, cpu,cpuacct") << Files{{proc, v1Group},
+                                                  {"sys/fs/cgroup/cpu,cpuacct/docker/abc/cpu.cfs_quota_us", "200000\n"},
+                                                  {"sys/fs/cgroup/cpu,cpuacct/docker/abc/cpu.cfs_period_us",
+                                                   "100000\n"}}
+                                         << 2;
+        QTest::newRow("v1, cpu alone") << Files{{proc, "3:cpu:/kugra\n"},
+                                                {"sys/fs/cgroup/cpu/kugra/cpu.cfs_quota_us", "250000\n"},
+                                                {"sys/fs/cgroup/cpu/kugra/cpu.cfs_period_us", "100000\n"}}
+                                       << 3;
+        QTest::newRow("v1, no quota") << Files{{proc, "3:cpu:/kugra\n"},
+                                               {"sys/fs/cgroup/cpu/kugra/cpu.cfs_quota_us", "-1\n"},
+                                               {"sys/fs/cgroup/cpu/kugra/cpu.cfs_period_us", "100000\n"}}
+                                      << 0;
+        QTest::newRow("v1, cpuacct is not cpu") << Files{{proc, "3:cpuacct:/kugra\n"},
+                                                         {"sys/fs/cgroup/cpuacct/kugra/cpu.cfs_quota_us", "200000\n"},
+                                                         {"sys/fs/cgroup/cpuacct/kugra/cpu.cfs_period_us", "100000\n"}}
+                                                << 0;
         QTest::newRow("v1 in a container that sees its group at the root")
             << Files{{proc, "3:cpu:/docker/abc\n"},
                      {"sys/fs/cgroup/cpu/cpu.cfs_quota_us", "100000\n"},
                      {"sys/fs/cgroup/cpu/cpu.cfs_period_us", "100000\n"}}
             << 1;
-        QTest::newRow("v1 and v2 both: the tighter")
-            << Files{{proc, "3:cpu:/a\n0::/b\n"},
-                     {"sys/fs/cgroup/cpu/a/cpu.cfs_quota_us", "500000\n"},
-                     {"sys/fs/cgroup/cpu/a/cpu.cfs_period_us", "100000\n"},
-                     {"sys/fs/cgroup/unified/b/cpu.max", "200000 100000\n"}}
-            << 2;
+        QTest::newRow("v1 and v2 both: the tighter") << Files{{proc, "3:cpu:/a\n0::/b\n"},
+                                                              {"sys/fs/cgroup/cpu/a/cpu.cfs_quota_us", "500000\n"},
+                                                              {"sys/fs/cgroup/cpu/a/cpu.cfs_period_us", "100000\n"},
+                                                              {"sys/fs/cgroup/unified/b/cpu.max", "200000 100000\n"}}
+                                                     << 2;
         QTest::newRow("no control groups") << Files{} << 0;
         QTest::newRow("a group without files") << Files{{proc, v2Group}} << 0;
     }

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -50,8 +50,9 @@ struct Binomials {
         for (int n = 0; n <= HighestNumber; ++n) {
             table[std::size_t(n)][0] = 1;
             for (int k = 1; k <= NumbersDrawn; ++k)
-                table[std::size_t(n)][std::size_t(k)] =
-                    n == 0 ? 0 : table[std::size_t(n - 1)][std::size_t(k - 1)] + table[std::size_t(n - 1)][std::size_t(k)];
+                table[std::size_t(n)][std::size_t(k)] = n == 0
+                    ? 0
+                    : table[std::size_t(n - 1)][std::size_t(k - 1)] + table[std::size_t(n - 1)][std::size_t(k)];
         }
     }
     quint32 operator()(int n, int k) const { return table[std::size_t(n)][std::size_t(k)]; }
@@ -129,7 +130,8 @@ private slots:
             std::vector<int> expectedOrder;
             expectedOrder.reserve(NumbersDrawn);
             for (int step = 0; step < NumbersDrawn; ++step)
-                expectedOrder.push_back(SixOf49::takeStep(picks[std::size_t(step)], SixOf49::FirstRange + step, expected));
+                expectedOrder.push_back(
+                    SixOf49::takeStep(picks[std::size_t(step)], SixOf49::FirstRange + step, expected));
             std::vector<int> order;
             SixOf49::take(value, [&](quint64 number) { order.push_back(int(number)); });
             QCOMPARE(order, expectedOrder);

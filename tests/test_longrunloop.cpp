@@ -3,10 +3,10 @@
 //
 // The long run's loop without a window, against the rules played one step at a time,
 // with every field's hits counted as the single draw counts them.
-#include "longrunfixture.h"
 #include "game/draw.h"
-#include "game/longrun/progress.h"
 #include "game/longrun/player.h"
+#include "game/longrun/progress.h"
+#include "longrunfixture.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/random.h"
 
@@ -109,7 +109,7 @@ struct Game {
     qint32 scale;
     bool scaleUnreadable = false;
     bool cancelRequested = false;
-    int gauge = -1;                // -1 until something sets the bar
+    int gauge = -1; // -1 until something sets the bar
     QList<int> progressAtPumps;
 
     qint32 readScale() const
@@ -136,7 +136,8 @@ QList<qint64> pumpPlaysOf(const PumpActions &actions)
 
 class TestPump {
 public:
-    TestPump(Game &game, const PumpActions &actions) : m_game(game), m_actions(actions), m_plays(pumpPlaysOf(actions)) {}
+    TestPump(Game &game, const PumpActions &actions) : m_game(game), m_actions(actions), m_plays(pumpPlaysOf(actions))
+    {}
 
     qint32 progressScale() const { return m_game.readScale(); }
     void showProgress(int progress) { m_game.gauge = progress; }
@@ -232,16 +233,14 @@ private slots:
             << top - 500000 << qint64(40) << 40 << scriptOf({NoHitDraw, OneHitDraw, SecondDraw, FirstDraw}, 10) << none
             << 40u << top << QString();
         QTest::newRow("a prize of 90 from just below the top, then no prizes")
-            << top - 30 << qint64(5) << 5 << scriptOf({SecondDraw, SecondDraw, NoHitDraw, NoHitDraw, NoHitDraw})
-            << none << 5u << top - 30 << QString();
+            << top - 30 << qint64(5) << 5 << scriptOf({SecondDraw, SecondDraw, NoHitDraw, NoHitDraw, NoHitDraw}) << none
+            << 5u << top - 30 << QString();
 
         const auto cancel = [](Game &game) { game.cancelRequested = true; };
-        QTest::newRow("cancel in the first pump, in debt")
-            << -1000 << qint64(10) << 10 << scriptOf({NoHitDraw}, 10) << PumpActions{{1, cancel}} << 0u << -1100
-            << QString();
-        QTest::newRow("cancel in the pump of play 3, in debt")
-            << -1000 << qint64(10) << 10 << scriptOf({NoHitDraw}, 10) << PumpActions{{3, cancel}} << 2u << -1354
-            << QString();
+        QTest::newRow("cancel in the first pump, in debt") << -1000 << qint64(10) << 10 << scriptOf({NoHitDraw}, 10)
+                                                           << PumpActions{{1, cancel}} << 0u << -1100 << QString();
+        QTest::newRow("cancel in the pump of play 3, in debt") << -1000 << qint64(10) << 10 << scriptOf({NoHitDraw}, 10)
+                                                               << PumpActions{{3, cancel}} << 2u << -1354 << QString();
 
         QTest::newRow("field 1's tips changed in the pump of play 2")
             << 1000 << qint64(3) << 3 << scriptOf({FirstDraw}, 3)
@@ -254,10 +253,12 @@ private slots:
             << 1000 << qint64(5) << 5 << scriptOf({NoHitDraw}, 5)
             << PumpActions{{2, [](Game &game) { game.balance = -20000; }}} << 2u << -20010 << QString();
         QTest::newRow("counters and balance reset in the pump of play 2")
-            << 1000 << qint64(3) << 3 << scriptOf({FirstDraw}, 3) << PumpActions{{2, [](Game &game) {
-                   game.statistics = GameStatistics();
-                   game.balance = StartingBalance;
-               }}}
+            << 1000 << qint64(3) << 3 << scriptOf({FirstDraw}, 3)
+            << PumpActions{{2,
+                            [](Game &game) {
+                                game.statistics = GameStatistics();
+                                game.balance = StartingBalance;
+                            }}}
             << 2u << 223180 << QString();
         QTest::newRow("a single draw in the pump of play 2 takes the next numbers")
             << 1000 << qint64(3) << 3 << scriptOf({FirstDraw, SecondDraw, NoHitDraw, OneHitDraw})

@@ -13,9 +13,9 @@
 #include "longrunmodel.h"
 #include "playcases.h"
 
+#include "game/longrun/allcores.h"
 #include "game/longrun/draw.h"
 #include "game/longrun/player.h"
-#include "game/longrun/allcores.h"
 #include "game/longrun/streams.h"
 #include "game/longrun/workers.h"
 #include "platform/rtl/random.h"
@@ -155,10 +155,10 @@ struct Case {
     qint64 plays = 0;
     std::optional<qint32> scale{}; // the count text; the run's length unless given
     std::vector<quint32> script{};
-    bool fromStreams = false;      // script is streamScript(plays): the chunk engines run too
+    bool fromStreams = false; // script is streamScript(plays): the chunk engines run too
     PumpActions actions{};
-    bool summariesApply = false;   // the run on all cores must commit some chunks by their summaries
-    bool everyOutcome = false;     // fields with each number of hits 0..6 must come up
+    bool summariesApply = false; // the run on all cores must commit some chunks by their summaries
+    bool everyOutcome = false;   // fields with each number of hits 0..6 must come up
 };
 
 // Everything a run shares with the handlers in its pumps, and what it showed.
@@ -219,8 +219,7 @@ class EnginePump {
 public:
     EnginePump(Run &run, const PumpActions &actions, QList<qint64> plays)
         : m_run(run), m_actions(actions), m_plays(std::move(plays))
-    {
-    }
+    {}
 
     qint32 progressScale() const { return m_run.game.readScale(); }
     void showProgress(int progress) { m_run.game.gauge = progress; }
@@ -279,16 +278,11 @@ enum class Engine {
 const char *nameOf(Engine engine)
 {
     switch (engine) {
-    case Engine::OneCorePlayByPlay:
-        return "one core, play by play";
-    case Engine::OneCoreBlocks:
-        return "one core, blocks";
-    case Engine::OneCoreStreams:
-        return "one core on the streams";
-    case Engine::AllCores:
-        return "all cores";
-    case Engine::AllCoresCommitterToo:
-        return "all cores, the committing thread playing too";
+    case Engine::OneCorePlayByPlay: return "one core, play by play";
+    case Engine::OneCoreBlocks: return "one core, blocks";
+    case Engine::OneCoreStreams: return "one core on the streams";
+    case Engine::AllCores: return "all cores";
+    case Engine::AllCoresCommitterToo: return "all cores, the committing thread playing too";
     }
     return "";
 }
@@ -312,15 +306,9 @@ Run runOnEngine(Engine engine, const Case &c)
     const LongRunGame game{run.game.balance, run.game.statistics, run.game.tips};
     run.error = errorOf([&] {
         switch (engine) {
-        case Engine::OneCorePlayByPlay:
-            playLongRunLoop(c.plays, game, script, pump, PumpEveryPlay());
-            break;
-        case Engine::OneCoreBlocks:
-            playLongRunLoop(c.plays, game, script, pump, pacer);
-            break;
-        case Engine::OneCoreStreams:
-            playLongRunStreams(c.plays, game, streams, pump, pacer);
-            break;
+        case Engine::OneCorePlayByPlay: playLongRunLoop(c.plays, game, script, pump, PumpEveryPlay()); break;
+        case Engine::OneCoreBlocks: playLongRunLoop(c.plays, game, script, pump, pacer); break;
+        case Engine::OneCoreStreams: playLongRunStreams(c.plays, game, streams, pump, pacer); break;
         case Engine::AllCores:
             run.committedChunks = playLongRunParallel(c.plays, game, streams, pump, pacer, LongRunThreads{3, false});
             break;
@@ -366,27 +354,30 @@ private slots:
     // The model itself, on the worked examples of the rules.
     void modelPlaysTheWorkedExamples()
     {
-        const Case fromThousand{.start = 1000, .tips = ladderTips(), .plays = 1000,
-                                .script = Script().then(NoHitDraw, 1000).values()};
+        const Case fromThousand{
+            .start = 1000, .tips = ladderTips(), .plays = 1000, .script = Script().then(NoHitDraw, 1000).values()};
         const Run toTheLimit = runOnModel(fromThousand, false);
         QCOMPARE(toTheLimit.game.statistics[GameStatistics::DrawsPlayed], 149u);
         QCOMPARE(toTheLimit.game.balance, -10648);
 
-        const Case atTheLimit{.start = -10000, .tips = ladderTips(), .plays = 5,
-                              .script = Script().then(NoHitDraw, 5).values()};
+        const Case atTheLimit{
+            .start = -10000, .tips = ladderTips(), .plays = 5, .script = Script().then(NoHitDraw, 5).values()};
         const Run once = runOnModel(atTheLimit, false);
         QCOMPARE(once.game.statistics[GameStatistics::DrawsPlayed], 1u);
         QCOMPARE(once.game.balance, -11010);
 
-        const Case cancelled{.start = -1000, .tips = ladderTips(), .plays = 10,
-                             .script = Script().then(NoHitDraw, 10).values(), .actions = {{3, cancel}}};
+        const Case cancelled{.start = -1000,
+                             .tips = ladderTips(),
+                             .plays = 10,
+                             .script = Script().then(NoHitDraw, 10).values(),
+                             .actions = {{3, cancel}}};
         const Run interrupted = runOnModel(cancelled, false);
         QCOMPARE(interrupted.game.statistics[GameStatistics::DrawsPlayed], 2u);
-        QCOMPARE(interrupted.game.balance, -1354);   // the third play's interest, not its fee
+        QCOMPARE(interrupted.game.balance, -1354); // the third play's interest, not its fee
         QCOMPARE(interrupted.progressAtPumps, (QList<int>{10, 30}));
 
-        const Case jackpot{.start = 1000, .tips = ladderTips(), .plays = 1,
-                           .script = Script().then(JackpotDraw).values()};
+        const Case jackpot{
+            .start = 1000, .tips = ladderTips(), .plays = 1, .script = Script().then(JackpotDraw).values()};
         const Run jackpotRun = runOnModel(jackpot, false);
         QCOMPARE(jackpotRun.game.balance, 1000 - 10 + 100000 + 10000 + 1000 + 100);
         QCOMPARE(countersOf(jackpotRun.game.statistics), (Counters{1, 0, 1, 1, 1, 1, 1, 1}));
@@ -398,63 +389,89 @@ private slots:
         const TipSets ladder = ladderTips();
         const Counters nearlyFull(GameStatistics::CounterCount, HighestCounter - 40);
 
-        QTest::newRow("far from the limits, every outcome")
-            << Case{.start = 1000000, .tips = ladder, .plays = 2000, .script = Script().thenMixed(2000, 1).values(),
-                    .everyOutcome = true};
+        QTest::newRow("far from the limits, every outcome") << Case{.start = 1000000,
+                                                                    .tips = ladder,
+                                                                    .plays = 2000,
+                                                                    .script = Script().thenMixed(2000, 1).values(),
+                                                                    .everyOutcome = true};
         QTest::newRow("from 1000 without a prize to the credit limit")
             << Case{.start = 1000, .tips = ladder, .plays = 1000, .script = Script().then(NoHitDraw, 1000).values()};
         QTest::newRow("at the credit limit")
             << Case{.start = -10000, .tips = ladder, .plays = 5, .script = Script().then(NoHitDraw, 5).values()};
         QTest::newRow("below the credit limit")
             << Case{.start = -10001, .tips = ladder, .plays = 5, .script = Script().then(JackpotDraw, 5).values()};
-        QTest::newRow("lowest balance")
-            << Case{.start = Lowest, .tips = ladder, .plays = 5, .script = Script().then(JackpotDraw, 5).values()};
-        QTest::newRow("a few fees above zero, into debt and out")
-            << Case{.start = 25, .tips = ladder, .plays = 300,
-                    .script =
-                        Script().then(NoHitDraw, 5).then(ThreeHitDraw).then(NoHitDraw, 3).thenMixed(291, 2).values()};
+        QTest::newRow("lowest balance") << Case{
+            .start = Lowest, .tips = ladder, .plays = 5, .script = Script().then(JackpotDraw, 5).values()};
+        QTest::newRow("a few fees above zero, into debt and out") << Case{
+            .start = 25,
+            .tips = ladder,
+            .plays = 300,
+            .script = Script().then(NoHitDraw, 5).then(ThreeHitDraw).then(NoHitDraw, 3).thenMixed(291, 2).values()};
         QTest::newRow("in debt near the limit, a jackpot climbs out")
-            << Case{.start = -9000, .tips = ladder, .plays = 300,
+            << Case{.start = -9000,
+                    .tips = ladder,
+                    .plays = 300,
                     .script = Script().then(NoHitDraw, 1).then(JackpotDraw).thenMixed(298, 3).values()};
         QTest::newRow("one block's fees and one more, then down")
-            << Case{.start = qint32(PlaysPerPackedCount * DrawFee + 1), .tips = ladder, .plays = 200,
+            << Case{.start = qint32(PlaysPerPackedCount * DrawFee + 1),
+                    .tips = ladder,
+                    .plays = 200,
                     .script = Script().then(NoHitDraw, 70).then(ThreeHitDraw).thenMixed(129, 4).values()};
-        QTest::newRow("at the top, prizes held there")
-            << Case{.start = Highest, .tips = ladder, .plays = 300,
-                    .script =
-                        Script().then(JackpotDraw, 5).then(NoHitDraw, 3).then(JackpotDraw).thenMixed(291, 5).values()};
+        QTest::newRow("at the top, prizes held there") << Case{
+            .start = Highest,
+            .tips = ladder,
+            .plays = 300,
+            .script = Script().then(JackpotDraw, 5).then(NoHitDraw, 3).then(JackpotDraw).thenMixed(291, 5).values()};
         QTest::newRow("near the top, crossing it")
-            << Case{.start = Highest - 500000, .tips = ladder, .plays = 500,
+            << Case{.start = Highest - 500000,
+                    .tips = ladder,
+                    .plays = 500,
                     .script = Script().then(JackpotDraw, 10).thenMixed(490, 6, 50).values()};
-        QTest::newRow("counters near their top")
-            << Case{.start = 1000000, .counters = nearlyFull, .tips = ladder, .plays = 1000,
-                    .script = Script().thenMixed(1000, 7).values()};
+        QTest::newRow("counters near their top") << Case{.start = 1000000,
+                                                         .counters = nearlyFull,
+                                                         .tips = ladder,
+                                                         .plays = 1000,
+                                                         .script = Script().thenMixed(1000, 7).values()};
 
         const Script noHits = Script().then(NoHitDraw, 100);
-        QTest::newRow("cancel in debt")
-            << Case{.start = 300, .tips = ladder, .plays = 100, .script = noHits.values(), .actions = {{40, cancel}}};
-        QTest::newRow("Neustart in a pump")
-            << Case{.start = 1000000, .tips = ladder, .plays = 300, .script = Script().thenMixed(300, 8).values(),
-                    .actions = {{50, neustart}}};
+        QTest::newRow("cancel in debt") << Case{
+            .start = 300, .tips = ladder, .plays = 100, .script = noHits.values(), .actions = {{40, cancel}}};
+        QTest::newRow("Neustart in a pump") << Case{.start = 1000000,
+                                                    .tips = ladder,
+                                                    .plays = 300,
+                                                    .script = Script().thenMixed(300, 8).values(),
+                                                    .actions = {{50, neustart}}};
         QTest::newRow("a box unticked in a pump")
-            << Case{.start = 1000000, .tips = ladder, .plays = 300, .script = Script().thenMixed(300, 9).values(),
+            << Case{.start = 1000000,
+                    .tips = ladder,
+                    .plays = 300,
+                    .script = Script().thenMixed(300, 9).values(),
                     .actions = {{60, [](Game &game) { game.tips[1].exclude(1); }}}};
-        QTest::newRow("bonus to the top in a pump")
-            << Case{.start = Highest - 150000, .tips = ladder, .plays = 200,
-                    .script = Script().thenMixed(200, 10).values(),
-                    .actions = {{30, bonus}}};
-        QTest::newRow("into debt in a pump")
-            << Case{.start = 1000000, .tips = ladder, .plays = 200, .script = Script().thenMixed(200, 11).values(),
-                    .actions = {{20, intoDebt}}};
-        QTest::newRow("a new count in the first pump")
-            << Case{.start = 1000, .tips = ladder, .plays = 50, .script = Script().thenMixed(50, 12).values(),
-                    .actions = {{1, [](Game &game) { game.scale = 8; }}}};
-        QTest::newRow("count 0 in debt")
-            << Case{.start = -500, .tips = ladder, .plays = 100, .script = noHits.values(),
-                    .actions = {{25, [](Game &game) { game.scale = 0; }}}};
-        QTest::newRow("count unreadable")
-            << Case{.start = 5000, .tips = ladder, .plays = 100, .script = noHits.values(),
-                    .actions = {{25, [](Game &game) { game.scaleUnreadable = true; }}}};
+        QTest::newRow("bonus to the top in a pump") << Case{.start = Highest - 150000,
+                                                            .tips = ladder,
+                                                            .plays = 200,
+                                                            .script = Script().thenMixed(200, 10).values(),
+                                                            .actions = {{30, bonus}}};
+        QTest::newRow("into debt in a pump") << Case{.start = 1000000,
+                                                     .tips = ladder,
+                                                     .plays = 200,
+                                                     .script = Script().thenMixed(200, 11).values(),
+                                                     .actions = {{20, intoDebt}}};
+        QTest::newRow("a new count in the first pump") << Case{.start = 1000,
+                                                               .tips = ladder,
+                                                               .plays = 50,
+                                                               .script = Script().thenMixed(50, 12).values(),
+                                                               .actions = {{1, [](Game &game) { game.scale = 8; }}}};
+        QTest::newRow("count 0 in debt") << Case{.start = -500,
+                                                 .tips = ladder,
+                                                 .plays = 100,
+                                                 .script = noHits.values(),
+                                                 .actions = {{25, [](Game &game) { game.scale = 0; }}}};
+        QTest::newRow("count unreadable") << Case{.start = 5000,
+                                                  .tips = ladder,
+                                                  .plays = 100,
+                                                  .script = noHits.values(),
+                                                  .actions = {{25, [](Game &game) { game.scaleUnreadable = true; }}}};
 
         // On the chunk streams, where the runs on all cores take part.
         const std::vector<quint32> stream = streamScript(StreamPlays);
@@ -462,7 +479,11 @@ private slots:
         const qint64 chunkStart = 2 * ChunkPlays + 1;
         const qint64 insideChunk = 3 * ChunkPlays + 77;
         const auto onStream = [&](qint32 start, TipSets onTips = TipSets(), PumpActions actions = {}) {
-            return Case{.start = start, .tips = onTips, .plays = StreamPlays, .script = stream, .fromStreams = true,
+            return Case{.start = start,
+                        .tips = onTips,
+                        .plays = StreamPlays,
+                        .script = stream,
+                        .fromStreams = true,
                         .actions = std::move(actions)};
         };
         Case far = onStream(1000000, tips);
@@ -529,8 +550,8 @@ private slots:
         QFETCH(PlayCases::FieldHits, hits);
         QFETCH(bool, played);
         QFETCH(qint32, longRun);
-        const Case c{.start = balance, .tips = PlayCases::tipsScoring(hits), .plays = 1,
-                     .script = PlayCases::DrawOneToSix};
+        const Case c{
+            .start = balance, .tips = PlayCases::tipsScoring(hits), .plays = 1, .script = PlayCases::DrawOneToSix};
         const Run model = runOnModel(c, false);
         QCOMPARE(model.game.balance, longRun);
         QCOMPARE(model.game.statistics[GameStatistics::DrawsPlayed], played ? 1u : 0u);
@@ -547,7 +568,9 @@ private slots:
     {
         QFETCH(qint32, balance);
         QFETCH(qint32, afterFee);
-        const Case c{.start = balance, .tips = PlayCases::tipsScoring({0, 0, 0, 0, 0, 0}), .plays = 1,
+        const Case c{.start = balance,
+                     .tips = PlayCases::tipsScoring({0, 0, 0, 0, 0, 0}),
+                     .plays = 1,
                      .script = PlayCases::DrawOneToSix};
         QCOMPARE(runOnModel(c, false).game.balance, afterFee);
         for (const Engine engine : enginesFor(c))

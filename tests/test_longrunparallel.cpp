@@ -4,11 +4,11 @@
 // The long run with worker threads against the run on one thread, on the same streams
 // and with the same pumps: every play, the balance, the counters and the bar must come
 // out the same, whatever the handlers inside the pumps do.
-#include "longrunfixture.h"
-#include "game/longrun/player.h"
 #include "game/longrun/allcores.h"
+#include "game/longrun/player.h"
 #include "game/longrun/progress.h"
 #include "game/longrun/workers.h"
+#include "longrunfixture.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/usablecores.h"
 
@@ -118,9 +118,7 @@ void EngineRun::play(qint64 plays, quint64 base, const PumpActions &actions)
     ChunkStreams streams(base, ChunkPlays);
     const LongRunGame game{balance, statistics, tips};
     switch (engine) {
-    case Engine::OneThread:
-        playLongRunStreams(plays, game, streams, pump, pacer);
-        break;
+    case Engine::OneThread: playLongRunStreams(plays, game, streams, pump, pacer); break;
     case Engine::Workers:
         committedChunks += playLongRunParallel(plays, game, streams, pump, pacer, LongRunThreads{3, false});
         break;
@@ -281,10 +279,11 @@ private slots:
         QTest::newRow("crossing the top") << Highest - 20000 << manyChunks << PumpActions() << true;
         QTest::newRow("600,000 below the top") << Highest - 600000 << manyChunks << PumpActions() << false;
         QTest::newRow("40,000,000 below the top") << Highest - 40000000 << manyChunks << PumpActions() << false;
-        QTest::newRow("a bonus at the top") << Highest << manyChunks << PumpActions{{5 * ChunkPlays + 1, bonus}} << true;
+        QTest::newRow("a bonus at the top")
+            << Highest << manyChunks << PumpActions{{5 * ChunkPlays + 1, bonus}} << true;
         QTest::newRow("into debt from the top and back")
-            << Highest << manyChunks
-            << PumpActions{{5 * ChunkPlays + 1, intoDebt}, {9 * ChunkPlays + 40, toTheTop}} << true;
+            << Highest << manyChunks << PumpActions{{5 * ChunkPlays + 1, intoDebt}, {9 * ChunkPlays + 40, toTheTop}}
+            << true;
     }
     void runsAtTheTopPlayAsOneThreadDoes()
     {
@@ -353,7 +352,7 @@ private slots:
             bool pump(int)
             {
                 if (++pumps == 2) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));   // far enough ahead by then
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // far enough ahead by then
                     const std::clock_t before = std::clock();
                     std::this_thread::sleep_for(std::chrono::milliseconds(300));
                     busySeconds = double(std::clock() - before) / CLOCKS_PER_SEC;

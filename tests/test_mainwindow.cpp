@@ -8,8 +8,8 @@
 #include "loadcases.h"
 
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDevice>
 #include <QFontInfo>
 #include <QMenuBar>
@@ -123,7 +123,9 @@ private slots:
         QCOMPARE(Form1->NumberBox, Form1->findComponentAs<TCheckBox>(QStringLiteral("C_6_7_7")));
 
         // The load creates nothing on disk.
-        QVERIFY(QDir(fixture.workingDirectory.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+        QVERIFY(QDir(fixture.workingDirectory.path())
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                    .isEmpty());
     }
 
     void window()
@@ -203,13 +205,20 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<int>("creationIndex");
 
-        QTest::newRow("C_4_3_2") << QStringLiteral("C_4_3_2") << 10 << QPoint(90, 40) << QStringLiteral("GroupBox4") << 15;
-        QTest::newRow("C_6_7_7") << QStringLiteral("C_6_7_7") << 49 << QPoint(230, 140) << QStringLiteral("GroupBox6") << 48;
-        QTest::newRow("C_1_1_1") << QStringLiteral("C_1_1_1") << 1 << QPoint(20, 20) << QStringLiteral("GroupBox1") << 0;
-        QTest::newRow("C_1_1_2") << QStringLiteral("C_1_1_2") << 8 << QPoint(20, 40) << QStringLiteral("GroupBox1") << 1;
-        QTest::newRow("C_1_2_1") << QStringLiteral("C_1_2_1") << 2 << QPoint(55, 20) << QStringLiteral("GroupBox1") << 7;
-        QTest::newRow("C_2_7_1") << QStringLiteral("C_2_7_1") << 7 << QPoint(230, 20) << QStringLiteral("GroupBox2") << 42;
-        QTest::newRow("C_5_1_7") << QStringLiteral("C_5_1_7") << 43 << QPoint(20, 140) << QStringLiteral("GroupBox5") << 6;
+        QTest::newRow("C_4_3_2") << QStringLiteral("C_4_3_2") << 10 << QPoint(90, 40) << QStringLiteral("GroupBox4")
+                                 << 15;
+        QTest::newRow("C_6_7_7") << QStringLiteral("C_6_7_7") << 49 << QPoint(230, 140) << QStringLiteral("GroupBox6")
+                                 << 48;
+        QTest::newRow("C_1_1_1") << QStringLiteral("C_1_1_1") << 1 << QPoint(20, 20) << QStringLiteral("GroupBox1")
+                                 << 0;
+        QTest::newRow("C_1_1_2") << QStringLiteral("C_1_1_2") << 8 << QPoint(20, 40) << QStringLiteral("GroupBox1")
+                                 << 1;
+        QTest::newRow("C_1_2_1") << QStringLiteral("C_1_2_1") << 2 << QPoint(55, 20) << QStringLiteral("GroupBox1")
+                                 << 7;
+        QTest::newRow("C_2_7_1") << QStringLiteral("C_2_7_1") << 7 << QPoint(230, 20) << QStringLiteral("GroupBox2")
+                                 << 42;
+        QTest::newRow("C_5_1_7") << QStringLiteral("C_5_1_7") << 43 << QPoint(20, 140) << QStringLiteral("GroupBox5")
+                                 << 6;
     }
 
     void numberBoxes()
@@ -267,7 +276,7 @@ private slots:
                     expected << TForm1::numberBoxName(g, c, r);
             }
         }
-        expected << QStringLiteral("Button1");   // and round again
+        expected << QStringLiteral("Button1"); // and round again
 
         Form1->Button1->setFocus(Qt::TabFocusReason);
         QStringList visited{QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()};
@@ -307,7 +316,7 @@ private slots:
         QCOMPARE(Form1->GameBox, FormFixture::gameField(6));
         QCOMPARE(Form1->NumberBox, Form1->findComponentAs<TCheckBox>(QStringLiteral("C_6_7_7")));
         QVERIFY(!Form1->CreditBlocked);
-        QCOMPARE(readBytes(QStringLiteral("Save.dat")), contents);   // the load writes nothing
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), contents); // the load writes nothing
 
         // The file was closed again: a save can replace it.
         Form1->Button5->triggerClick();
@@ -356,9 +365,9 @@ private slots:
         QFETCH(QString, how);
 
         FormFixture fixture;
-        Form1->Button3->triggerClick();   // the statistics window is open
+        Form1->Button3->triggerClick(); // the statistics window is open
         QVERIFY(Form2->isVisible());
-        Form1->setEnabled(true);   // as if the player came back to the main window
+        Form1->setEnabled(true); // as if the player came back to the main window
         if (how == QLatin1String("close"))
             Form1->close();
         else if (how == QLatin1String("Button4"))
@@ -413,7 +422,7 @@ private slots:
 
         auto attemptClose = [&] {
             if (viaBeenden)
-                Form1->Button4->triggerClick();   // the close's error ends in the error box, not here
+                Form1->Button4->triggerClick(); // the close's error ends in the error box, not here
             else
                 Form1->close();
         };
@@ -421,13 +430,14 @@ private slots:
         QCOMPARE(fixture->texts(DialogKind::Error), QStringList{QStringLiteral("Dateizugriff verweigert.")});
         QVERIFY(!Application->terminated());
         QVERIFY(Form1->isVisible());
-        QVERIFY(Form2->isVisible());   // FormClose stopped before closing it
+        QVERIFY(Form2->isVisible()); // FormClose stopped before closing it
         QCOMPARE(Form1->StatusBar1->simpleText(), QString());
         QCOMPARE(Form1->CancelRequested, viaBeenden);
         if (isProtected)
             QCOMPARE(readBytes(QStringLiteral("Save.dat")), example);
         // No temporary file is left behind.
-        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("Save.dat")});
+        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("Save.dat")});
 
         // Every later attempt saves again.
         attemptClose();
@@ -436,15 +446,15 @@ private slots:
 
         // Once the obstacle is gone the close goes through.
         if (isProtected)
-            QVERIFY(QFile::setPermissions(QStringLiteral("Save.dat"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            QVERIFY(
+                QFile::setPermissions(QStringLiteral("Save.dat"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         else
             QVERIFY(QDir().rmdir(QStringLiteral("Save.dat")));
         attemptClose();
         QCOMPARE(fixture->texts(DialogKind::Error).size(), 2);
         QVERIFY(Application->terminated());
         QVERIFY(!Form2->isVisible());
-        QCOMPARE(readBytes(QStringLiteral("Save.dat")),
-                 isProtected ? example : StartingFile);
+        QCOMPARE(readBytes(QStringLiteral("Save.dat")), isProtected ? example : StartingFile);
     }
 
     void beendenWithoutLongRunLeavesCancelRequested()

@@ -13,7 +13,7 @@ constexpr qint32 Highest = std::numeric_limits<qint32>::max();
 constexpr qint32 Lowest = std::numeric_limits<qint32>::min();
 constexpr quint32 HighestCounter = std::numeric_limits<quint32>::max();
 constexpr int LowestPrizedHits = 3;
-}
+} // namespace
 
 // The rules are constexpr, so they must give the same results at compile time.
 static_assert(tenthRoundedHalfEven(-35) == -4);
@@ -37,8 +37,8 @@ private slots:
 
     void tenthAtTheEndsOfTheRange()
     {
-        QCOMPARE(tenthRoundedHalfEven(Lowest), -214748365);   // -214748364.8
-        QCOMPARE(tenthRoundedHalfEven(Highest), 214748365);   // 214748364.7
+        QCOMPARE(tenthRoundedHalfEven(Lowest), -214748365); // -214748364.8
+        QCOMPARE(tenthRoundedHalfEven(Highest), 214748365); // 214748364.7
         QCOMPARE(tenthRoundedHalfEven(45), 4);
         QCOMPARE(tenthRoundedHalfEven(55), 6);
     }

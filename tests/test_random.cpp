@@ -22,10 +22,12 @@ private slots:
     void matchesReferenceOutput()
     {
         WyRand generator(0);
-        for (const quint64 value : {0x9a45cd888d59f0d6ULL, 0x01445b6a189663f5ULL, 0x1842218b97e7a496ULL, 0x4dda1bc7277a55f9ULL})
+        for (const quint64 value :
+             {0x9a45cd888d59f0d6ULL, 0x01445b6a189663f5ULL, 0x1842218b97e7a496ULL, 0x4dda1bc7277a55f9ULL})
             QCOMPARE(generator.next(), value);
         generator.seed(42);
-        for (const quint64 value : {0xca71d87c76983989ULL, 0x7e5ba61552085fc6ULL, 0xcdf101e3bab88b9fULL, 0x0a3825ad73267808ULL})
+        for (const quint64 value :
+             {0xca71d87c76983989ULL, 0x7e5ba61552085fc6ULL, 0xcdf101e3bab88b9fULL, 0x0a3825ad73267808ULL})
             QCOMPARE(generator.next(), value);
     }
 

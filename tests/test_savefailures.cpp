@@ -24,7 +24,7 @@ class TestSaveFailures : public QObject {
 private slots:
     void playKeepsItsResult_data()
     {
-        QTest::addColumn<int>("plays");   // 0: a single draw, else a long run of that many
+        QTest::addColumn<int>("plays"); // 0: a single draw, else a long run of that many
         QTest::addColumn<bool>("protectFolder");
         QTest::newRow("Auslosung starten, write-protected file") << 0 << false;
         QTest::newRow("Auslosung starten, write-protected folder") << 0 << true;
@@ -42,7 +42,7 @@ private slots:
         fixture.tickSixEverywhere();
         Form1->StatusBar1->setSimpleText(Untouched);
         if (protectFolder) {
-            ::chmod(".", 0555);   // nowhere to create "Save.dat"
+            ::chmod(".", 0555); // nowhere to create "Save.dat"
         } else {
             ::chmod("Save.dat", 0444);
         }

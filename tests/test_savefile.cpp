@@ -93,7 +93,8 @@ private slots:
                                          << QByteArray("1000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
         QTest::newRow("example") << -110 << Example << lines(ExampleLines);
         QTest::newRow("widest values") << -999999999 << Counters{4294967295, 0, 0, 0, 0, 0, 0, 2147483648}
-                                       << lines({"-999999999", "4294967295", "0", "0", "0", "0", "0", "0", "2147483648"});
+                                       << lines(
+                                              {"-999999999", "4294967295", "0", "0", "0", "0", "0", "0", "2147483648"});
     }
     void writeThenRead()
     {
@@ -144,7 +145,7 @@ private slots:
     void failedWritePropagates()
     {
         TemporaryWorkingDirectory directory;
-        QVERIFY(QDir().mkdir(saveFileName()));   // a directory where the file should go
+        QVERIFY(QDir().mkdir(saveFileName())); // a directory where the file should go
         TextFile file;
         QVERIFY_THROWS_EXCEPTION(EInOutError, writeSaveFile(file, StartingBalance, GameStatistics()));
     }

@@ -10,8 +10,8 @@
 
 #include "game/savefile.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/rtl/systemcalls.h"
 #include "platform/rtl/fileoperations.h"
+#include "platform/rtl/systemcalls.h"
 #include "platform/rtl/textfile.h"
 #include "startup/filesizesignal.h"
 
@@ -151,7 +151,7 @@ private slots:
             try {
                 save(8);
             } catch (const EInOutError &error) {
-                ::_exit(error.errorCode == 112 ? 0 : 2);   // a full disk, as the table numbers it
+                ::_exit(error.errorCode == 112 ? 0 : 2); // a full disk, as the table numbers it
             }
             ::_exit(1);
         }
@@ -169,9 +169,13 @@ private slots:
     {
         const TemporaryWorkingDirectory directory;
         const QStringList stale{"Save.dat.~kugra-0123456789abcdef", "Save.dat.~kugra-ffffffffffffffff"};
-        const QStringList others{"Save.dat.tmp-backup", "Save.dat.tmp-2024ab", "Save.dat.tmp-AbC123",
-                                 "Other.dat.~kugra-0123456789abcdef", "Save.dat.~kugra-0123456789abcde",
-                                 "Save.dat.~kugra-0123456789abcdef0", "Save.dat.~kugra-0123456789ABCDEF",
+        const QStringList others{"Save.dat.tmp-backup",
+                                 "Save.dat.tmp-2024ab",
+                                 "Save.dat.tmp-AbC123",
+                                 "Other.dat.~kugra-0123456789abcdef",
+                                 "Save.dat.~kugra-0123456789abcde",
+                                 "Save.dat.~kugra-0123456789abcdef0",
+                                 "Save.dat.~kugra-0123456789ABCDEF",
                                  "Save.dat.bak"};
         for (const QString &name : stale + others)
             writeBytes(name, "x");

@@ -11,8 +11,8 @@
 #include "testsupport.h"
 
 #include "game/savefile.h"
-#include "platform/rtl/systemcalls.h"
 #include "platform/rtl/filelock.h"
+#include "platform/rtl/systemcalls.h"
 
 #include <QTest>
 
@@ -69,7 +69,7 @@ QByteArray path(const QString &name)
 
 long peakResidentKilobytes()
 {
-    rusage usage {};
+    rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
@@ -113,7 +113,7 @@ public:
     FileSizeLimit &operator=(const FileSizeLimit &) = delete;
 
 private:
-    rlimit m_previous {};
+    rlimit m_previous{};
     void (*m_previousHandler)(int) = nullptr;
 };
 
@@ -144,52 +144,67 @@ private slots:
         QTest::addColumn<QString>("saveBox");
         QTest::addColumn<QString>("dataFile");
 
-        QTest::newRow("another user's file, 0644") << Situation::OtherUsersReadableFile << true
-                                                   << "" << -110 << Refused << "Save.dat";
-        QTest::newRow("another user's file, 0600") << Situation::OtherUsersPrivateFile << true
-                                                   << Refused << 1000 << Refused << "Save.dat";
-        QTest::newRow("link") << Situation::Link << false << "" << -110 << "" << "synced/Save.dat";
-        QTest::newRow("dangling link") << Situation::DanglingLink << false << "" << 1000 << "" << "synced/Save.dat";
+        QTest::newRow("another user's file, 0644")
+            << Situation::OtherUsersReadableFile << true << "" << -110 << Refused << "Save.dat";
+        QTest::newRow("another user's file, 0600")
+            << Situation::OtherUsersPrivateFile << true << Refused << 1000 << Refused << "Save.dat";
+        QTest::newRow("link") << Situation::Link << false << "" << -110 << ""
+                              << "synced/Save.dat";
+        QTest::newRow("dangling link") << Situation::DanglingLink << false << "" << 1000 << ""
+                                       << "synced/Save.dat";
         QTest::newRow("link to /dev/zero") << Situation::LinkToDevice << false << Refused << 1000 << Refused << "";
-        QTest::newRow("loop of links") << Situation::LinkLoop << false << "E/A-Fehler 31." << 1000 << "E/A-Fehler 31." << "";
-        QTest::newRow("link into a folder nobody may search") << Situation::HiddenBehindFolder << true
-                                                              << Refused << 1000 << Refused << "locked/Save.dat";
+        QTest::newRow("loop of links") << Situation::LinkLoop << false << "E/A-Fehler 31." << 1000 << "E/A-Fehler 31."
+                                       << "";
+        QTest::newRow("link into a folder nobody may search")
+            << Situation::HiddenBehindFolder << true << Refused << 1000 << Refused << "locked/Save.dat";
         QTest::newRow("named pipe") << Situation::Pipe << false << Refused << 1000 << Refused << "";
         QTest::newRow("directory") << Situation::Directory << false << "" << 1000 << Refused << "";
-        QTest::newRow("300 MB file") << Situation::HugeFile << false << "" << -110 << "" << "Save.dat";
-        QTest::newRow("read-only folder") << Situation::ReadOnlyFolder << false << "" << -110 << "" << "Save.dat";
-        QTest::newRow("sticky folder, another user's world-writable file") << Situation::StickyFolder << true
-                                                                           << "" << -110 << "" << "Save.dat";
+        QTest::newRow("300 MB file") << Situation::HugeFile << false << "" << -110 << ""
+                                     << "Save.dat";
+        QTest::newRow("read-only folder") << Situation::ReadOnlyFolder << false << "" << -110 << ""
+                                          << "Save.dat";
+        QTest::newRow("sticky folder, another user's world-writable file")
+            << Situation::StickyFolder << true << "" << -110 << ""
+            << "Save.dat";
         QTest::newRow("NUL bytes") << Situation::NulBytes << false
-                                   << QStringLiteral("'12%1' ist kein gültiger Integerwert.").arg(QChar(0)) << 1000 << ""
+                                   << QStringLiteral("'12%1' ist kein gültiger Integerwert.").arg(QChar(0)) << 1000
+                                   << ""
                                    << "Save.dat";
-        QTest::newRow("code 26 ends the file") << Situation::EndOfFileMark << false
-                                               << "'' ist kein gültiger Integerwert." << -1 << "" << "Save.dat";
-        QTest::newRow("byte 0x80 is the euro sign") << Situation::EuroByte << false
-                                                    << "'1000€' ist kein gültiger Integerwert." << 1000 << ""
-                                                    << "Save.dat";
+        QTest::newRow("code 26 ends the file")
+            << Situation::EndOfFileMark << false << "'' ist kein gültiger Integerwert." << -1 << ""
+            << "Save.dat";
+        QTest::newRow("byte 0x80 is the euro sign")
+            << Situation::EuroByte << false << "'1000€' ist kein gültiger Integerwert." << 1000 << ""
+            << "Save.dat";
         // ln -s /home/PLAYER/notes.txt /tmp/Save.dat by a third user, with fs.protected_symlinks=1.
-        QTest::newRow("link planted by another user in a sticky folder") << Situation::PlantedLink << true
-                                                                        << Refused << 1000 << Refused << "notes.txt";
-        QTest::newRow("the same with fs.protected_symlinks=0") << Situation::PlantedLinkUnprotected << true
-                                                               << "" << -110 << "" << "notes.txt";
-        QTest::newRow("file only the player may write, nobody read") << Situation::WriteOnlyFile << true
-                                                                    << Refused << 1000 << Refused << "Save.dat";
-        QTest::newRow("read fails with EIO") << Situation::ReadFailsWithEIO << false
-                                             << "E/A-Fehler 1117." << 1000 << "E/A-Fehler 1117." << "Save.dat";
-        QTest::newRow("two hard links") << Situation::TwoHardLinks << false << "" << -110 << "" << "backup.dat";
-        QTest::newRow("another user's writable file saved by root") << Situation::OtherUsersFileSavedByRoot << true
-                                                                    << "" << -110 << "" << "Save.dat";
-        QTest::newRow("another user's file the player's group may write") << Situation::GroupsSharedFile << true
-                                                                         << "" << -110 << "" << "Save.dat";
-        QTest::newRow("short write in place, then a load") << Situation::ShortWriteInPlace << true
-                                                            << "" << -110 << "E/A-Fehler 112." << "Save.dat";
-        QTest::newRow("link from a second folder, a copy in each") << Situation::LinkFromSecondFolder << false
-                                                                   << "" << -110 << "" << "Y/Save.dat";
-        QTest::newRow("unrelated flock on the folder") << Situation::UnrelatedFolderLock << false
-                                                       << "" << -110 << "" << "Save.dat";
-        QTest::newRow("the player's Save.dat.tmp-backup") << Situation::PlayersTmpBackup << false
-                                                          << "" << -110 << "" << "Save.dat";
+        QTest::newRow("link planted by another user in a sticky folder")
+            << Situation::PlantedLink << true << Refused << 1000 << Refused << "notes.txt";
+        QTest::newRow("the same with fs.protected_symlinks=0")
+            << Situation::PlantedLinkUnprotected << true << "" << -110 << ""
+            << "notes.txt";
+        QTest::newRow("file only the player may write, nobody read")
+            << Situation::WriteOnlyFile << true << Refused << 1000 << Refused << "Save.dat";
+        QTest::newRow("read fails with EIO")
+            << Situation::ReadFailsWithEIO << false << "E/A-Fehler 1117." << 1000 << "E/A-Fehler 1117."
+            << "Save.dat";
+        QTest::newRow("two hard links") << Situation::TwoHardLinks << false << "" << -110 << ""
+                                        << "backup.dat";
+        QTest::newRow("another user's writable file saved by root")
+            << Situation::OtherUsersFileSavedByRoot << true << "" << -110 << ""
+            << "Save.dat";
+        QTest::newRow("another user's file the player's group may write")
+            << Situation::GroupsSharedFile << true << "" << -110 << ""
+            << "Save.dat";
+        QTest::newRow("short write in place, then a load")
+            << Situation::ShortWriteInPlace << true << "" << -110 << "E/A-Fehler 112."
+            << "Save.dat";
+        QTest::newRow("link from a second folder, a copy in each")
+            << Situation::LinkFromSecondFolder << false << "" << -110 << ""
+            << "Y/Save.dat";
+        QTest::newRow("unrelated flock on the folder") << Situation::UnrelatedFolderLock << false << "" << -110 << ""
+                                                       << "Save.dat";
+        QTest::newRow("the player's Save.dat.tmp-backup") << Situation::PlayersTmpBackup << false << "" << -110 << ""
+                                                          << "Save.dat";
     }
     void loadAndSave()
     {
@@ -208,7 +223,7 @@ private slots:
         ::chmod(".", 0755);
         giveToNobody(".");
 
-        QByteArray before;   // what dataFile holds at the start
+        QByteArray before; // what dataFile holds at the start
         switch (situation) {
         case Situation::OtherUsersReadableFile:
         case Situation::OtherUsersPrivateFile:
@@ -227,24 +242,16 @@ private slots:
             giveToNobody("synced");
             QVERIFY(::symlink(path(directory.path() + "/synced/Save.dat").constData(), "Save.dat") == 0);
             break;
-        case Situation::LinkToDevice:
-            QVERIFY(::symlink("/dev/zero", "Save.dat") == 0);
-            break;
-        case Situation::LinkLoop:
-            QVERIFY(::symlink("Save.dat", "Save.dat") == 0);
-            break;
+        case Situation::LinkToDevice: QVERIFY(::symlink("/dev/zero", "Save.dat") == 0); break;
+        case Situation::LinkLoop: QVERIFY(::symlink("Save.dat", "Save.dat") == 0); break;
         case Situation::HiddenBehindFolder:
             QDir().mkdir("locked");
             writeBytes("locked/Save.dat", before = ExampleFile);
             ::chmod("locked", 0700);
             QVERIFY(::symlink("locked/Save.dat", "Save.dat") == 0);
             break;
-        case Situation::Pipe:
-            QVERIFY(::mkfifo("Save.dat", 0666) == 0);
-            break;
-        case Situation::Directory:
-            QDir().mkdir("Save.dat");
-            break;
+        case Situation::Pipe: QVERIFY(::mkfifo("Save.dat", 0666) == 0); break;
+        case Situation::Directory: QDir().mkdir("Save.dat"); break;
         case Situation::HugeFile: {
             writeBytes("Save.dat", ExampleFile);
             QVERIFY(::truncate("Save.dat", 300 * 1024 * 1024) == 0);
@@ -266,12 +273,8 @@ private slots:
         case Situation::NulBytes:
             writeBytes("Save.dat", before = QByteArray("12\0", 3) + "\r\n" + ExampleFile.mid(6));
             break;
-        case Situation::EndOfFileMark:
-            writeBytes("Save.dat", before = "-1\x1a\r\n" + ExampleFile.mid(6));
-            break;
-        case Situation::EuroByte:
-            writeBytes("Save.dat", before = "1000\x80\r\n" + ExampleFile.mid(6));
-            break;
+        case Situation::EndOfFileMark: writeBytes("Save.dat", before = "-1\x1a\r\n" + ExampleFile.mid(6)); break;
+        case Situation::EuroByte: writeBytes("Save.dat", before = "1000\x80\r\n" + ExampleFile.mid(6)); break;
         case Situation::PlantedLink:
         case Situation::PlantedLinkUnprotected:
             QVERIFY(::chown(".", 0, 0) == 0);
@@ -336,7 +339,8 @@ private slots:
         const int lockedFolder = situation == Situation::UnrelatedFolderLock ? ::open(".", O_RDONLY | O_DIRECTORY) : -1;
         if (lockedFolder >= 0)
             QVERIFY(::flock(lockedFolder, LOCK_EX | LOCK_NB) == 0);
-        if (situation == Situation::NulBytes || situation == Situation::EndOfFileMark || situation == Situation::EuroByte)
+        if (situation == Situation::NulBytes || situation == Situation::EndOfFileMark
+            || situation == Situation::EuroByte)
             giveToNobody("Save.dat");
         const struct stat saveDatBefore = linkStatus("Save.dat");
         const uid_t dataOwnerBefore = dataFile.isEmpty() ? 0 : linkStatus(dataFile).st_uid;
@@ -403,7 +407,8 @@ private slots:
                 QCOMPARE(linkStatus(dataFile).st_mode & 07777, dataModeBefore);
             }
         }
-        for (const QString &folder : {QStringLiteral("."), QStringLiteral("synced"), QStringLiteral("locked"), QStringLiteral("Y")})
+        for (const QString &folder :
+             {QStringLiteral("."), QStringLiteral("synced"), QStringLiteral("locked"), QStringLiteral("Y")})
             QCOMPARE(replacementsIn(folder), QStringList{});
         if (situation == Situation::PlayersTmpBackup || situation == Situation::UnrelatedFolderLock)
             QCOMPARE(readBytes("Save.dat.tmp-backup"), QByteArray("the player's own"));

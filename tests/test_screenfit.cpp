@@ -89,22 +89,29 @@ private slots:
         QTest::addColumn<QStringList>("reasons");
 
         const QString notFound = QStringLiteral("Could not find the Qt platform plugin \"%1\" in \"\"");
-        const QString notLoaded = QStringLiteral("Could not load the Qt platform plugin \"%1\" in \"\" even though it was found.");
-        QTest::newRow("no display at all") << QByteArray() << QByteArray() << QStringList{notLoaded.arg("xcb")}
+        const QString notLoaded = QStringLiteral(
+            "Could not load the Qt platform plugin \"%1\" in \"\" even though it was found.");
+        QTest::newRow("no display at all")
+            << QByteArray() << QByteArray() << QStringList{notLoaded.arg("xcb")}
             << QStringList{QStringLiteral("Weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt; das Spiel braucht eine "
                                           "laufende X11- oder Wayland-Sitzung.")};
-        QTest::newRow("both tried, in Qt's order") << QByteArray(":9") << QByteArray("wayland-1")
+        QTest::newRow("both tried, in Qt's order")
+            << QByteArray(":9") << QByteArray("wayland-1")
             << QStringList{QStringLiteral("Failed to create wl_display"), notLoaded.arg("wayland"),
                            QStringLiteral("could not connect to display :9"), notLoaded.arg("xcb")}
-            << QStringList{QStringLiteral("Wayland: kein Wayland-Compositor unter \u201Ewayland-1\u201C (WAYLAND_DISPLAY) erreichbar."),
-                           QStringLiteral("X11: die Anzeige \u201E:9\u201C (DISPLAY) ist nicht erreichbar.")};
-        QTest::newRow("an EGL Wayland plugin missing") << QByteArray() << QByteArray("wayland-1")
-            << QStringList{notFound.arg("wayland-egl")}
+            << QStringList{
+                   QStringLiteral(
+                       "Wayland: kein Wayland-Compositor unter \u201Ewayland-1\u201C (WAYLAND_DISPLAY) erreichbar."),
+                   QStringLiteral("X11: die Anzeige \u201E:9\u201C (DISPLAY) ist nicht erreichbar.")};
+        QTest::newRow("an EGL Wayland plugin missing")
+            << QByteArray() << QByteArray("wayland-1") << QStringList{notFound.arg("wayland-egl")}
             << QStringList{QStringLiteral("Wayland: das Qt-Plattformmodul \u201Ewayland-egl\u201C fehlt; es kommt mit "
                                           "dem Paket \u201Eqt6-wayland\u201C.")};
-        QTest::newRow("an unknown plugin") << QByteArray(":0") << QByteArray() << QStringList{notFound.arg("foo")}
+        QTest::newRow("an unknown plugin")
+            << QByteArray(":0") << QByteArray() << QStringList{notFound.arg("foo")}
             << QStringList{QStringLiteral("Das Qt-Plattformmodul \u201Efoo\u201C fehlt.")};
-        QTest::newRow("Qt said nothing of its plugins") << QByteArray(":0") << QByteArray() << QStringList()
+        QTest::newRow("Qt said nothing of its plugins")
+            << QByteArray(":0") << QByteArray() << QStringList()
             << QStringList{QStringLiteral("Das Spiel braucht eine laufende X11- oder Wayland-Sitzung (DISPLAY oder "
                                           "WAYLAND_DISPLAY).")};
     }

@@ -184,7 +184,8 @@ private slots:
         Form1->NumberBoxClick(sender);
 
         for (int g = 1; g <= FieldCount; ++g)
-            QVERIFY2(Form1->Tips[g] == before[static_cast<std::size_t>(g)], qPrintable(QStringLiteral("field %1 changed").arg(g)));
+            QVERIFY2(Form1->Tips[g] == before[static_cast<std::size_t>(g)],
+                     qPrintable(QStringLiteral("field %1 changed").arg(g)));
         QVERIFY(fixture.dialogs.empty());
         QCOMPARE(Form1->Label5->Caption(), QString());
     }

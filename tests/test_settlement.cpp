@@ -33,8 +33,8 @@ private slots:
         QFETCH(bool, noticeShown);
         QFETCH(qint32, noticeAmount);
         QFETCH(qint32, afterFee);
-        const SingleDrawSettlement settlement =
-            settleSingleDraw(balance, GameStatistics(), PlayCases::tipsScoring({0, 0, 0, 0, 0, 0}), oneToSix());
+        const SingleDrawSettlement settlement = settleSingleDraw(
+            balance, GameStatistics(), PlayCases::tipsScoring({0, 0, 0, 0, 0, 0}), oneToSix());
         QCOMPARE(settlement.interestCharged, noticeShown);
         if (noticeShown)
             QCOMPARE(tenthRoundedHalfEven(settlement.balanceAfterInterest), noticeAmount);
@@ -53,8 +53,8 @@ private slots:
         if (!played)
             return;
         const Counters before{7, 1, 2, 3, 4, 5, 6, 7};
-        const SingleDrawSettlement settlement =
-            settleSingleDraw(balance, statisticsOf(before), PlayCases::tipsScoring(hits), oneToSix());
+        const SingleDrawSettlement settlement = settleSingleDraw(balance, statisticsOf(before),
+                                                                 PlayCases::tipsScoring(hits), oneToSix());
         QCOMPARE(settlement.balance, singleDraw);
         Counters after = before;
         ++after[GameStatistics::DrawsPlayed - 1];
@@ -69,9 +69,9 @@ private slots:
     void countersHeldAtTheirTop()
     {
         constexpr quint32 full = std::numeric_limits<quint32>::max();
-        const SingleDrawSettlement settlement = settleSingleDraw(
-            1000, statisticsOf({full, 0, 0, 0, 0, 0, 0, full - 3}), PlayCases::tipsScoring({6, 6, 6, 6, 6, 6}),
-            oneToSix());
+        const SingleDrawSettlement settlement = settleSingleDraw(1000, statisticsOf({full, 0, 0, 0, 0, 0, 0, full - 3}),
+                                                                 PlayCases::tipsScoring({6, 6, 6, 6, 6, 6}),
+                                                                 oneToSix());
         QCOMPARE(countersOf(settlement.statistics), (Counters{full, 0, 0, 0, 0, 0, 0, full}));
     }
 };

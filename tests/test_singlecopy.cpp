@@ -171,9 +171,12 @@ private slots:
         QTest::addColumn<QString>("runtimeFolder");
         QTest::addColumn<QString>("name");
         QTest::addColumn<FileLock::State>("state");
-        QTest::newRow("read-only folder") << "" << "readonly/Save.dat" << FileLock::State::Held;
-        QTest::newRow("folder that does not exist") << "" << "missing/Save.dat" << FileLock::State::Unavailable;
-        QTest::newRow("runtime folder open to all") << "shared" << "Save.dat" << FileLock::State::Held;
+        QTest::newRow("read-only folder") << ""
+                                          << "readonly/Save.dat" << FileLock::State::Held;
+        QTest::newRow("folder that does not exist") << ""
+                                                    << "missing/Save.dat" << FileLock::State::Unavailable;
+        QTest::newRow("runtime folder open to all") << "shared"
+                                                    << "Save.dat" << FileLock::State::Held;
     }
     void withoutLockTheGameRuns()
     {

@@ -23,7 +23,8 @@ const std::vector<quint32> SixHits{0, 1, 2, 3, 4, 5};
 
 QString interestCaption(qint32 amount)
 {
-    return QStringLiteral("Sie benutzen Ihren Dispositionskredit. Zinskosten: ") + intToStr(amount) + QStringLiteral(" €");
+    return QStringLiteral("Sie benutzen Ihren Dispositionskredit. Zinskosten: ") + intToStr(amount)
+        + QStringLiteral(" €");
 }
 
 bool allFieldsEnabled(bool enabled)
@@ -297,11 +298,12 @@ private slots:
         constexpr qint32 top = std::numeric_limits<qint32>::max();
         constexpr quint32 full = std::numeric_limits<quint32>::max();
         QTest::newRow("balance at the top") << top << ZeroCounters << top << Counters{1, 0, 0, 0, 0, 0, 0, 6};
-        QTest::newRow("balance near the top") << top - 5000000 << ZeroCounters << top << Counters{1, 0, 0, 0, 0, 0, 0, 6};
+        QTest::newRow("balance near the top")
+            << top - 5000000 << ZeroCounters << top << Counters{1, 0, 0, 0, 0, 0, 0, 6};
         QTest::newRow("counters at the top") << 1000 << Counters{full, 0, 0, 0, 0, 0, 0, full} << 1000 - 10 + 6000000
                                              << Counters{full, 0, 0, 0, 0, 0, 0, full};
-        QTest::newRow("counter three below the top")
-            << 1000 << Counters{5, 0, 0, 0, 0, 0, 0, full - 3} << 1000 - 10 + 6000000 << Counters{6, 0, 0, 0, 0, 0, 0, full};
+        QTest::newRow("counter three below the top") << 1000 << Counters{5, 0, 0, 0, 0, 0, 0, full - 3}
+                                                     << 1000 - 10 + 6000000 << Counters{6, 0, 0, 0, 0, 0, 0, full};
     }
     void saturation()
     {

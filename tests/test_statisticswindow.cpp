@@ -17,8 +17,8 @@ namespace {
 
 using namespace StatisticsTextCases;
 
-const QString ResetQuestion =
-    QStringLiteral("Wollen Sie wirklich die gesamte Spielstatistik inklusive Ihrem Konto zurücksetzen?");
+const QString ResetQuestion = QStringLiteral(
+    "Wollen Sie wirklich die gesamte Spielstatistik inklusive Ihrem Konto zurücksetzen?");
 const QString AuthorHint = QStringLiteral("Autor dieses Programms");
 
 const QByteArray TenDrawsSave = saveFileBytes(900, TenDraws);
@@ -60,8 +60,8 @@ private slots:
         QCOMPARE(Form2->maximumSize(), QSize(237, 309));
         QCOMPARE(Form2->palette().color(QPalette::Window), QColor(0, 82, 164));
         QVERIFY(Form2->autoFillBackground());
-        for (QWidget *control : std::initializer_list<QWidget *>{Form2, Form2->Label1, Form2->Label2,
-                                                                 Form2->Label3, Form2->Button1}) {
+        for (QWidget *control :
+             std::initializer_list<QWidget *>{Form2, Form2->Label1, Form2->Label2, Form2->Label3, Form2->Button1}) {
             QCOMPARE(control->font().family(), QStringLiteral("Liberation Sans Narrow"));
             QCOMPARE(control->font().pixelSize(), 11);
         }
@@ -85,8 +85,8 @@ private slots:
         QVERIFY(!Form2->Label3->Caption().isEmpty());
         // The credit line is the only control with a hint, and hints never pop up.
         QCOMPARE(Form2->Label3->statusTip(), AuthorHint);
-        for (QWidget *control : std::initializer_list<QWidget *>{Form2, Form2->Label1, Form2->Label2,
-                                                                 Form2->Label3, Form2->Button1}) {
+        for (QWidget *control :
+             std::initializer_list<QWidget *>{Form2, Form2->Label1, Form2->Label2, Form2->Label3, Form2->Button1}) {
             QVERIFY(control->toolTip().isEmpty());
             if (control != Form2->Label3)
                 QVERIFY(control->statusTip().isEmpty());

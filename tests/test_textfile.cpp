@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "fileprobes.h"
 #include "platform/rtl/codepage1252.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/rtl/systemcalls.h"
 #include "platform/rtl/fileoperations.h"
+#include "platform/rtl/systemcalls.h"
 #include "platform/rtl/textfile.h"
-#include "fileprobes.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -110,18 +110,19 @@ private slots:
         QTest::newRow("empty lines") << QByteArray("\r\n\r\n5\r\n") << QStringList{"", "", "5"};
         QTest::newRow("no final line end") << QByteArray("1\r\n2") << QStringList{"1", "2"};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
-        QTest::newRow("Ctrl-Z ends the file") << QByteArray("12\r\n3\x1a" "4\r\n5\r\n") << QStringList{"12", "3"};
+        QTest::newRow("Ctrl-Z ends the file") << QByteArray("12\r\n3\x1a"
+                                                            "4\r\n5\r\n")
+                                              << QStringList{"12", "3"};
         QTest::newRow("Ctrl-Z in the skipped rest of a line")
             << QByteArray("12345678901\x1a\r\n7\r\n") << QStringList{"1234567890"};
         // The rest of a line runs past the 64 KiB the reader takes at a time.
-        QTest::newRow("line end beyond the first chunk")
-            << QByteArray("1") + QByteArray(70000, ' ') + "\r\n7\r\n" << QStringList{"1         ", "7"};
-        QTest::newRow("Ctrl-Z beyond the first chunk")
-            << QByteArray("1") + QByteArray(70000, ' ') + "\x1a\r\n7\r\n" << QStringList{"1         "};
+        QTest::newRow("line end beyond the first chunk") << QByteArray("1") + QByteArray(70000, ' ') + "\r\n7\r\n"
+                                                         << QStringList{"1         ", "7"};
+        QTest::newRow("Ctrl-Z beyond the first chunk") << QByteArray("1") + QByteArray(70000, ' ') + "\x1a\r\n7\r\n"
+                                                       << QStringList{"1         "};
         QTest::newRow("Latin-1") << QByteArray("\xe4\xf6\xfc\r\n") << QStringList{QString::fromUtf8("äöü")};
-        QTest::newRow("more than nine lines")
-            << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n")
-            << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+        QTest::newRow("more than nine lines") << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n")
+                                              << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
     }
     void readsLines()
     {
@@ -277,7 +278,7 @@ private slots:
     void codePageAgainstTheCLibrary()
     {
         iconv_t converter = ::iconv_open("UTF-16LE", "WINDOWS-1252");
-        QVERIFY(converter != iconv_t(-1));   // NOLINT(performance-no-int-to-ptr): iconv's own error value
+        QVERIFY(converter != iconv_t(-1)); // NOLINT(performance-no-int-to-ptr): iconv's own error value
         for (int byte = 0; byte < 256; ++byte) {
             char in = char(byte);
             char16_t expected = 0;
@@ -304,8 +305,8 @@ private slots:
         writeBytes(QStringLiteral("a/real.dat"), "decoy\r\n");
         writeBytes(QStringLiteral("real.dat"), "decoy\r\n");
         QVERIFY(::symlink("a/b/hop1", "Save.dat") == 0);
-        QVERIFY(::symlink("../hop2", "a/b/hop1") == 0);      // a/hop2
-        QVERIFY(::symlink("../c/real.dat", "a/hop2") == 0);   // c/real.dat
+        QVERIFY(::symlink("../hop2", "a/b/hop1") == 0);     // a/hop2
+        QVERIFY(::symlink("../c/real.dat", "a/hop2") == 0); // c/real.dat
         TextFile file;
         file.assignFile(saveName);
         file.reset();
@@ -341,16 +342,21 @@ private slots:
         }
         QVERIFY(::symlink(QFile::encodeName(next).constData(), "Save.dat") == 0);
         struct stat status;
-        QCOMPARE(::stat("Save.dat", &status) == 0, code == 0);   // the kernel agrees
+        QCOMPARE(::stat("Save.dat", &status) == 0, code == 0); // the kernel agrees
         TextFile file;
         file.assignFile(saveName);
-        QCOMPARE(inOutErrorCode([&] { file.reset(); file.closeFile(); }), code);
+        QCOMPARE(inOutErrorCode([&] {
+                     file.reset();
+                     file.closeFile();
+                 }),
+                 code);
         QCOMPARE(inOutErrorCode([&] { (void)fileExists(saveName); }), code);
         QCOMPARE(inOutErrorCode([&] {
-            file.rewrite();
-            writeLines(file, {"7"});
-            file.closeFile();
-        }), code);
+                     file.rewrite();
+                     writeLines(file, {"7"});
+                     file.closeFile();
+                 }),
+                 code);
         QCOMPARE(readBytes(QStringLiteral("end.dat")), code == 0 ? QByteArray("7\r\n") : oldContent);
     }
 
@@ -407,7 +413,8 @@ private slots:
         QTest::addColumn<bool>("readable");
         QTest::addColumn<QByteArray>("after");
         QTest::newRow("readable: the old content") << true << oldContent;
-        QTest::newRow("write-only: marked as ended") << false << QByteArray("\x1a") + QByteArray("7777777\r\n8888888\r\n").mid(1, 7) + oldContent.mid(8);
+        QTest::newRow("write-only: marked as ended")
+            << false << QByteArray("\x1a") + QByteArray("7777777\r\n8888888\r\n").mid(1, 7) + oldContent.mid(8);
     }
     void shortWriteInPlace()
     {
@@ -430,10 +437,11 @@ private slots:
         {
             const FileSizeLimit limit(8);
             QCOMPARE(inOutErrorCode([&] {
-                file.rewrite();
-                writeLines(file, {"7777777", "8888888", "9999999"});
-                file.closeFile();
-            }), 112);
+                         file.rewrite();
+                         writeLines(file, {"7777777", "8888888", "9999999"});
+                         file.closeFile();
+                     }),
+                     112);
         }
         nobody.reset();
         ::chmod(QFile::encodeName(saveName).constData(), 0600);

@@ -24,8 +24,8 @@
 
 namespace {
 
-const QString ResetQuestion =
-    QStringLiteral("Wollen Sie wirklich die gesamte Spielstatistik inklusive Ihrem Konto zurücksetzen?");
+const QString ResetQuestion = QStringLiteral(
+    "Wollen Sie wirklich die gesamte Spielstatistik inklusive Ihrem Konto zurücksetzen?");
 
 // Shows the confirmation for real, hands it to inspect once it is on the
 // screen, then closes it with Escape.
@@ -67,8 +67,8 @@ private slots:
         // 1920 x 1080 at a scale factor of 2: the main window is wider than the screen.
         QTest::newRow("too wide") << QSize(1012, 516) << QRect(0, 0, 960, 540) << QPoint(0, 12);
         QTest::newRow("too wide and too high") << QSize(1200, 700) << QRect(0, 0, 960, 540) << QPoint(0, 0);
-        QTest::newRow("too wide on a second screen") << QSize(2000, 500) << QRect(1920, 0, 1280, 1024)
-                                                     << QPoint(1920, 262);
+        QTest::newRow("too wide on a second screen")
+            << QSize(2000, 500) << QRect(1920, 0, 1280, 1024) << QPoint(1920, 262);
     }
 
     void centredTopLeft()

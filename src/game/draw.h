@@ -22,7 +22,7 @@ template<class Rng, class OnDrawn>
 inline void drawDistinctNumbers(Rng &rng, OnDrawn &&onDrawn)
 {
     constexpr auto numberRange = quint32(HighestNumber - LowestNumber + 1);
-    quint64 drawnOffsets = 0;   // bit k: the number LowestNumber + k has been drawn
+    quint64 drawnOffsets = 0; // bit k: the number LowestNumber + k has been drawn
     for (int k = 0; k < NumbersDrawn; ++k) {
         quint32 offset;
         do

@@ -10,7 +10,7 @@
 
 // Amounts are whole euros.
 inline constexpr qint32 StartingBalance = 1000;
-inline constexpr qint32 CreditLimit = -10000;   // a balance below it blocks play; the limit itself does not
+inline constexpr qint32 CreditLimit = -10000; // a balance below it blocks play; the limit itself does not
 inline constexpr qint32 DrawFee = 10;
 inline constexpr qint32 BonusAmount = 100000;
 

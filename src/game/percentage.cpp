@@ -7,7 +7,7 @@
 namespace {
 
 constexpr long double PercentFactor = 100.0L;
-constexpr long double DecimalPlacesFactor = 10000.0L;   // four decimal places
+constexpr long double DecimalPlacesFactor = 10000.0L; // four decimal places
 // One multiplication by the exact product, not two: each rounding step would move halves.
 constexpr long double ScaledPercentFactor = PercentFactor * DecimalPlacesFactor;
 

@@ -18,7 +18,7 @@ quint32 parseCounterLine(const QString &text)
     const std::optional<qint64> value = tryStrToInt64(text);
     if (!value || *value < std::numeric_limits<qint32>::min() || *value > std::numeric_limits<quint32>::max())
         throw EConvertError::notAnInteger(text);
-    return quint32(*value);   // modulo 2^32, which is the two's complement of a negative value
+    return quint32(*value); // modulo 2^32, which is the two's complement of a negative value
 }
 
 namespace {

@@ -14,9 +14,9 @@
 // drawn: interest on a negative balance, the fee, each field's hits, its prize and its
 // count, in that order, every amount held within the balance's range.
 struct SingleDrawSettlement {
-    bool interestCharged = false;      // the balance was negative, so the notice is due
-    qint32 balanceAfterInterest = 0;   // the notice names a tenth of this, not the interest
-    qint32 balance = 0;                // after interest, fee and prizes
+    bool interestCharged = false;    // the balance was negative, so the notice is due
+    qint32 balanceAfterInterest = 0; // the notice names a tenth of this, not the interest
+    qint32 balance = 0;              // after interest, fee and prizes
     GameStatistics statistics;
     std::array<int, FieldCount> fieldHits{};
 

@@ -50,7 +50,8 @@ bool sendAll(int socket, QByteArrayView data)
 {
     while (!data.isEmpty()) {
         // A peer that has gone makes this fail, instead of ending the program with SIGPIPE.
-        const ssize_t sent = retrying([&] { return ::send(socket, data.data(), static_cast<std::size_t>(data.size()), MSG_NOSIGNAL); });
+        const ssize_t sent = retrying(
+            [&] { return ::send(socket, data.data(), static_cast<std::size_t>(data.size()), MSG_NOSIGNAL); });
         if (sent <= 0)
             return false;
         data = data.sliced(sent);
@@ -61,11 +62,9 @@ bool sendAll(int socket, QByteArrayView data)
 // One request on its way in: two lines, then the answer and the end.
 class Request : public QObject {
 public:
-    template <typename Answer>
+    template<typename Answer>
     Request(int socket, QObject *parent, Answer answer)
-        : QObject(parent)
-        , m_socket(socket)
-        , m_notifier(new QSocketNotifier(socket, QSocketNotifier::Read, this))
+        : QObject(parent), m_socket(socket), m_notifier(new QSocketNotifier(socket, QSocketNotifier::Read, this))
     {
         connect(m_notifier, &QSocketNotifier::activated, this, [this, answer] { readSome(answer); });
     }
@@ -73,7 +72,7 @@ public:
     ~Request() override { ::close(m_socket); }
 
 private:
-    template <typename Answer>
+    template<typename Answer>
     void readSome(const Answer &answer)
     {
         char buffer[1024];
@@ -134,8 +133,8 @@ void bringForward(QWidget *window)
 
 QString activationChannel(const QByteArray &lockKey)
 {
-    const QString key =
-        QString::fromLatin1(QCryptographicHash::hash(lockKey, QCryptographicHash::Sha256).toHex().left(32));
+    const QString key = QString::fromLatin1(
+        QCryptographicHash::hash(lockKey, QCryptographicHash::Sha256).toHex().left(32));
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
         return QDir(runtime).filePath(QStringLiteral("kugra-") + key);
@@ -173,7 +172,8 @@ bool askRunningCopyToComeForward(const QString &channel, const StartTokens &toke
         return false;
     // One token goes on: the one of the window system the running copy is on
     // is the one the desktop has handed out.
-    if (!sendAll(socket, RequestText) || !sendAll(socket, (tokens.wayland.isEmpty() ? tokens.x11 : tokens.wayland) + '\n'))
+    if (!sendAll(socket, RequestText)
+        || !sendAll(socket, (tokens.wayland.isEmpty() ? tokens.x11 : tokens.wayland) + '\n'))
         return false;
     QByteArray answer;
     while (!answer.endsWith('\n')) {
@@ -187,8 +187,7 @@ bool askRunningCopyToComeForward(const QString &channel, const StartTokens &toke
 }
 
 ActivationListener::ActivationListener(const QString &channel, QWidget *mainWindow)
-    : m_path(QFile::encodeName(channel))
-    , m_mainWindow(mainWindow)
+    : m_path(QFile::encodeName(channel)), m_mainWindow(mainWindow)
 {
     sockaddr_un address;
     if (!socketAddress(m_path, address))
@@ -230,7 +229,8 @@ bool ActivationListener::listening() const
 void ActivationListener::answer()
 {
     for (;;) {
-        const int connection = retrying([&] { return ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK); });
+        const int connection = retrying(
+            [&] { return ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK); });
         if (connection < 0)
             return;
         new Request(connection, this, [this](const QByteArray &token) { comeForward(token); });

@@ -10,19 +10,18 @@
 
 namespace {
 
-constexpr const char *helpText =
-    "Aufruf: kugra [OPTION]\n"
-    "Kugra: 6 aus 49, ein Lottospiel mit Spielgeld.\n"
-    "\n"
-    "Ohne Option liegt der Spielstand \u201ESave.dat\u201C im Ordner, in dem das Spiel\n"
-    "gestartet wird.\n"
-    "\n"
-    "Optionen:\n"
-    "      --datenordner  den Spielstand im Benutzerordner $XDG_DATA_HOME/kugra\n"
-    "                     (sonst ~/.local/share/kugra) halten, der bei Bedarf\n"
-    "                     angelegt wird; so startet das Spiel aus dem Men\u00FC\n"
-    "  -h, --help         diese Hilfe zeigen und beenden\n"
-    "      --version      die Version zeigen und beenden\n";
+constexpr const char *helpText = "Aufruf: kugra [OPTION]\n"
+                                 "Kugra: 6 aus 49, ein Lottospiel mit Spielgeld.\n"
+                                 "\n"
+                                 "Ohne Option liegt der Spielstand \u201ESave.dat\u201C im Ordner, in dem das Spiel\n"
+                                 "gestartet wird.\n"
+                                 "\n"
+                                 "Optionen:\n"
+                                 "      --datenordner  den Spielstand im Benutzerordner $XDG_DATA_HOME/kugra\n"
+                                 "                     (sonst ~/.local/share/kugra) halten, der bei Bedarf\n"
+                                 "                     angelegt wird; so startet das Spiel aus dem Men\u00FC\n"
+                                 "  -h, --help         diese Hilfe zeigen und beenden\n"
+                                 "      --version      die Version zeigen und beenden\n";
 
 } // namespace
 
@@ -50,7 +49,8 @@ std::optional<int> handleCommandLine(int argc, char *argv[])
         }
     }
     if (useDataFolder) {
-        const std::string problem = enterDataFolder(perUserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+        const std::string problem = enterDataFolder(
+            perUserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
         if (!problem.empty()) {
             std::fprintf(stderr, "kugra: %s\n", problem.c_str());
             return EXIT_FAILURE;

@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <spawn.h>
 #include <unistd.h>
 #include <vector>
 
@@ -21,7 +21,7 @@ bool sessionBusIsThere()
     if (const char *address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
         return true;
     const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat status{};
+    struct stat status {};
     return runtime && *runtime && ::stat((std::string(runtime) + "/bus").c_str(), &status) == 0;
 }
 
@@ -44,13 +44,11 @@ void showDesktopNotice(const std::string &summary, const std::string &body)
     if (::isatty(STDERR_FILENO) || !sessionBusIsThere())
         return;
     std::vector<std::string> arguments = {
-        "gdbus", "call", "--session", "--timeout", "5",
-        "--dest", "org.freedesktop.Notifications",
-        "--object-path", "/org/freedesktop/Notifications",
-        "--method", "org.freedesktop.Notifications.Notify", "--",
+        "gdbus", "call", "--session", "--timeout", "5", "--dest", "org.freedesktop.Notifications", "--object-path",
+        "/org/freedesktop/Notifications", "--method", "org.freedesktop.Notifications.Notify", "--",
         // Typed literals, so the call does not depend on the server's introspection.
-        variantString("Kugra: 6 aus 49"), "uint32 0", variantString(KUGRA_APP_ID),
-        variantString(summary), variantString(body), "@as []", "@a{sv} {}", "int32 -1"};
+        variantString("Kugra: 6 aus 49"), "uint32 0", variantString(KUGRA_APP_ID), variantString(summary),
+        variantString(body), "@as []", "@a{sv} {}", "int32 -1"};
     std::vector<char *> pointers;
     pointers.reserve(arguments.size() + 1);
     for (std::string &argument : arguments)

@@ -42,8 +42,9 @@ QString unreachable(const QString &plugin)
 {
     if (plugin == QLatin1String("xcb")) {
         const QString display = qEnvironmentVariable("DISPLAY");
-        return display.isEmpty() ? QStringLiteral("DISPLAY ist nicht gesetzt.")
-                                 : QStringLiteral("die Anzeige %1 (DISPLAY) ist nicht erreichbar.").arg(quoted(display));
+        return display.isEmpty()
+            ? QStringLiteral("DISPLAY ist nicht gesetzt.")
+            : QStringLiteral("die Anzeige %1 (DISPLAY) ist nicht erreichbar.").arg(quoted(display));
     }
     if (isWayland(plugin)) {
         const QString display = qEnvironmentVariable("WAYLAND_DISPLAY");

@@ -64,8 +64,12 @@ void holdOrTranslate(QtMsgType type, const QMessageLogContext &context, const QS
         // Qt is half initialised here; nothing that runs at a normal exit is safe.
         ::_exit(1);
     }
-    HeldMessage message{type, context.file ? context.file : "", context.line,
-                        context.function ? context.function : "", context.category ? context.category : "", text};
+    HeldMessage message{type,
+                        context.file ? context.file : "",
+                        context.line,
+                        context.function ? context.function : "",
+                        context.category ? context.category : "",
+                        text};
     if (type == QtFatalMsg) {
         // Some other fatal error: let Qt report it as always, after what came before it.
         passOnHeldMessages();

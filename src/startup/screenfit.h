@@ -33,7 +33,7 @@ QString withScreenFactor(const QString &factors, const QString &screenName, doub
 double screenFactorIn(const QString &factors, const QString &screenName);
 
 // Needs the application object. Where the largest window would not fit on
-// some screen at its factor, and would at a lower one no lower than 1, sets the environment so that a new start fits, and returns
-// true: the caller then ends the application object and starts the program
-// again. Returns false where everything fits, or once it has been restarted.
+// some screen at its factor, and would at a lower one no lower than 1, sets the environment so that a new start fits,
+// and returns true: the caller then ends the application object and starts the program again. Returns false where
+// everything fits, or once it has been restarted.
 bool lowerScaleToFitScreens(QSize largestClient);

@@ -28,8 +28,8 @@ std::uint32_t timeOfTheStart(const QByteArray &startupId)
 
 xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 {
-    const xcb_intern_atom_cookie_t cookie
-        = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0,
+                                                            static_cast<std::uint16_t>(std::strlen(name)), name);
     xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
     if (!reply)
         return XCB_ATOM_NONE;
@@ -41,8 +41,7 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 std::uint32_t cardinalProperty(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property,
                                std::uint32_t otherwise)
 {
-    const xcb_get_property_cookie_t cookie
-        = xcb_get_property(connection, 0, window, property, XCB_ATOM_CARDINAL, 0, 1);
+    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, window, property, XCB_ATOM_CARDINAL, 0, 1);
     xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
     if (!reply)
         return otherwise;

@@ -33,7 +33,7 @@ LongRunWorkers::Clock::time_point waitDeadline(const Pacer &pacer)
 // were committed by their summaries.
 template<LongRunPump Pump, LongRunPacer Pacer>
 qint64 playLongRunParallel(const qint64 plays, LongRunGame game, ChunkStreams &streams, Pump &pump, Pacer &pacer,
-                         LongRunThreads threads)
+                           LongRunThreads threads)
 {
     LongRunPlayer<ChunkStreams, Pump, Pacer> player(game, streams, pump, pacer);
     LongRunWorkers workers(plays, streams, player.tips(), threads);

@@ -36,7 +36,7 @@ struct FloydSubset {
         return product;
     }
     static constexpr quint64 RangeProduct = rangeProduct();
-    static constexpr quint64 RejectedBelow = (0 - RangeProduct) % RangeProduct;   // 2⁶⁴ mod P
+    static constexpr quint64 RejectedBelow = (0 - RangeProduct) % RangeProduct; // 2⁶⁴ mod P
 
     // False for the few values (2⁶⁴ mod P of all 2⁶⁴; for 6 of 49 about one in 14.5 thousand
     // million) that would make some subsets more likely than others; they are drawn again.
@@ -59,9 +59,11 @@ struct FloydSubset {
     {
         quint64 taken = 0;
         // Unrolled, so that every range is a constant of its own multiply.
-        [&]<int... step>(std::integer_sequence<int, step...>) {
+        [&]<int... step>(std::integer_sequence<int, step...>)
+        {
             (takeFrom<FirstRange + step>(value, taken, onTaken), ...);
-        }(std::make_integer_sequence<int, Count>());
+        }
+        (std::make_integer_sequence<int, Count>());
     }
 
 private:
@@ -94,8 +96,11 @@ static_assert(SixOf49::RangeProduct == 44ULL * 45 * 46 * 47 * 48 * 49);
 // A generator that tests load with whole draws: it hands out count scripted values at once
 // (each a number minus one), or nullptr when its script is done.
 template<class Rng>
-concept ScriptsWholeDraws = requires(Rng &rng) {
-    { rng.takeScriptedGroup(std::size_t()) } -> std::convertible_to<const quint32 *>;
+concept ScriptsWholeDraws = requires(Rng &rng)
+{
+    {
+        rng.takeScriptedGroup(std::size_t())
+        } -> std::convertible_to<const quint32 *>;
 };
 
 // The six numbers of a long-run play, each handed to onDrawn as a quint64 (an index
@@ -117,7 +122,7 @@ inline void drawLongRunNumbers(Rng &rng, OnDrawn &&onDrawn)
         }
     }
     quint64 value = rng.next();
-    while (!SixOf49::accepts(value)) [[unlikely]]
-        value = rng.next();
+    while (!SixOf49::accepts(value))
+        [[unlikely]] value = rng.next();
     SixOf49::take(value, onDrawn);
 }

@@ -11,10 +11,17 @@
 // a run that hands whole stretches of plays to other threads asks mayPumpWithin(first,
 // last) instead, and plays that stretch itself, asking due() again, only if it says yes.
 template<class T>
-concept LongRunPacer = requires(T pacer, qint64 play) {
-    { pacer.due(play) } -> std::convertible_to<bool>;
-    { pacer.nextCandidate(play) } -> std::convertible_to<qint64>;
-    { pacer.mayPumpWithin(play, play) } -> std::convertible_to<bool>;
+concept LongRunPacer = requires(T pacer, qint64 play)
+{
+    {
+        pacer.due(play)
+        } -> std::convertible_to<bool>;
+    {
+        pacer.nextCandidate(play)
+        } -> std::convertible_to<qint64>;
+    {
+        pacer.mayPumpWithin(play, play)
+        } -> std::convertible_to<bool>;
 };
 
 // Pumping the message queue costs as much as dozens of plays, so a run pumps in its

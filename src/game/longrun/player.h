@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "game/longrun/scoring.h"
 #include "game/longrun/pacer.h"
 #include "game/longrun/progress.h"
+#include "game/longrun/scoring.h"
 #include "game/longrun/streams.h"
 #include "game/money.h"
 #include "game/statistics.h"
@@ -22,9 +22,14 @@
 //                    the run is to stop
 //   showProgress(p)  shows p on the bar without pumping, when the run ends
 template<class T>
-concept LongRunPump = requires(T pump, int progress) {
-    { pump.progressScale() } -> std::convertible_to<qint32>;
-    { pump.pump(progress) } -> std::convertible_to<bool>;
+concept LongRunPump = requires(T pump, int progress)
+{
+    {
+        pump.progressScale()
+        } -> std::convertible_to<qint32>;
+    {
+        pump.pump(progress)
+        } -> std::convertible_to<bool>;
     pump.showProgress(progress);
 };
 
@@ -201,7 +206,7 @@ private:
     qint32 m_scale = 0;
     bool m_scaleStale = true;
     qint64 m_nextCandidate = 1;
-    qint64 m_lastScaledPlay = 0;   // the last play whose scale step this run has made
+    qint64 m_lastScaledPlay = 0; // the last play whose scale step this run has made
     qint64 m_lastPumpPlay = 0;
 };
 

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "game/longrun/player.h"
 #include "game/longrun/allcores.h"
+#include "game/longrun/player.h"
 #include "game/longrun/streams.h"
 #include "game/longrun/workers.h"
 #include "platform/rtl/random.h"

@@ -59,7 +59,7 @@ constexpr std::array<quint64, 1 << LookupBits> makeOutcomeTable()
     for (int index = 0; index < int(table.size()); ++index) {
         for (int field = 0; field < FieldsPerLookup; ++field) {
             const int hits = (index >> (PreparedTips::LaneBits * field)) & ((1 << PreparedTips::LaneBits) - 1);
-            if (hits <= NumbersDrawn)   // higher lane sums no draw can make
+            if (hits <= NumbersDrawn) // higher lane sums no draw can make
                 table[std::size_t(index)] += quint64(1) << (CountLaneBits * hits);
         }
     }

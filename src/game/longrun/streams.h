@@ -40,7 +40,8 @@ public:
     // them waits no longer for one, and loses no more when it takes one over.
     static constexpr qint64 DefaultChunkPlays = 16384;
 
-    explicit ChunkStreams(quint64 base, qint64 chunkPlays = DefaultChunkPlays) : m_base(base), m_chunkPlays(chunkPlays) {}
+    explicit ChunkStreams(quint64 base, qint64 chunkPlays = DefaultChunkPlays) : m_base(base), m_chunkPlays(chunkPlays)
+    {}
 
     qint64 chunkPlays() const { return m_chunkPlays; }
     WyRand streamOf(qint64 chunk) const { return WyRand::stream(m_base, quint64(chunk)); }

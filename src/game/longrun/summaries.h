@@ -32,7 +32,10 @@ inline constexpr qint64 PlaysPerProgressReport = 4 * PlaysPerPackedCount;
 class ChunkSummariser {
 public:
     // plays plays of rng after skipping one play's draw.
-    ChunkSummariser(WyRand rng, qint64 plays) : m_rng(rng), m_left(plays) { drawLongRunNumbers(m_rng, [](quint64) {}); }
+    ChunkSummariser(WyRand rng, qint64 plays) : m_rng(rng), m_left(plays)
+    {
+        drawLongRunNumbers(m_rng, [](quint64) {});
+    }
 
     // Sums up the next plays plays, or as many as are left, in whole stretches of
     // PlaysPerPackedCount but the last. True when all are summed up.

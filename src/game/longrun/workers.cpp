@@ -44,7 +44,7 @@ T relaxed(const std::atomic<T> &value)
 // time: a worker that finds another writing waits its turn. The committing thread, which
 // must never wait, only reads.
 struct SummarySlot {
-    std::atomic<quint64> sequence{0};   // odd while written
+    std::atomic<quint64> sequence{0}; // odd while written
     std::atomic<bool> writing{false};
     std::atomic<qint64> chunk{-1};
     std::atomic<int> generation{-1};
@@ -120,13 +120,12 @@ private:
 // is last to let go of it.
 struct LongRunWorkers::Shared {
     Shared(qint64 runPlays, const ChunkStreams &runStreams, qint64 chunksAhead)
-        : plays(runPlays)
-        , streams(runStreams)
-        , chunkCount((runPlays + runStreams.chunkPlays() - 1) / runStreams.chunkPlays())
-        , window(chunksAhead)
-        , slots(std::make_unique<SummarySlot[]>(std::size_t(chunksAhead)))
-    {
-    }
+        : plays(runPlays),
+          streams(runStreams),
+          chunkCount((runPlays + runStreams.chunkPlays() - 1) / runStreams.chunkPlays()),
+          window(chunksAhead),
+          slots(std::make_unique<SummarySlot[]>(std::size_t(chunksAhead)))
+    {}
 
     const qint64 plays;
     const ChunkStreams streams;
@@ -139,8 +138,8 @@ struct LongRunWorkers::Shared {
     // the one after it once it plays its own. Workers drop chunks below it.
     std::atomic<qint64> usableFrom{0};
     std::atomic<bool> stop{false};
-    std::atomic<quint32> news{0};   // counts the wake(...) calls
-    std::atomic<int> sleepers{0};   // workers that may be asleep, or about to be
+    std::atomic<quint32> news{0}; // counts the wake(...) calls
+    std::atomic<int> sleepers{0}; // workers that may be asleep, or about to be
 
     SummarySlot &slotOf(qint64 chunk) { return slots[std::size_t(chunk % window)]; }
 
@@ -222,7 +221,8 @@ struct LongRunWorkers::Shared {
             slot.chunk.store(chunk, std::memory_order_relaxed);
             slot.generation.store(generation, std::memory_order_relaxed);
             for (int h = 0; h <= NumbersDrawn; ++h)
-                slot.fieldsWithHits[std::size_t(h)].store(summary.fieldsWithHits[std::size_t(h)], std::memory_order_relaxed);
+                slot.fieldsWithHits[std::size_t(h)].store(summary.fieldsWithHits[std::size_t(h)],
+                                                          std::memory_order_relaxed);
             slot.sum.store(summary.sum, std::memory_order_relaxed);
             slot.lowest.store(summary.lowest, std::memory_order_relaxed);
             slot.highest.store(summary.highest, std::memory_order_relaxed);
@@ -245,7 +245,7 @@ struct LongRunWorkers::Shared {
         summary.highest = relaxed(slot.highest);
         std::atomic_thread_fence(std::memory_order_acquire);
         if (relaxed(slot.sequence) != before)
-            return std::nullopt;   // being replaced: as good as not there
+            return std::nullopt; // being replaced: as good as not there
         return summary;
     }
 
@@ -266,8 +266,8 @@ struct LongRunWorkers::Shared {
             chunk = std::max(chunk, relaxed(usableFrom));
             if (chunk >= chunkCount || chunk >= relaxed(usableFrom) + window)
                 return -1;
-        } while (!nextClaim.compare_exchange_weak(chunk, chunk + 1, std::memory_order_acquire,
-                                                  std::memory_order_relaxed));
+        } while (
+            !nextClaim.compare_exchange_weak(chunk, chunk + 1, std::memory_order_acquire, std::memory_order_relaxed));
         return chunk;
     }
 
@@ -281,13 +281,12 @@ struct LongRunWorkers::Shared {
             tipsGeneration = readTips(workerTips);
         SummarySlot &slot = slotOf(chunk);
         ChunkSummary summary;
-        const bool done = summariseChunk(streams.streamOf(chunk), playsOfChunkAfterFirst(chunk), workerTips, summary,
-                                         [&](qint64 playsDone) {
-                                             if (playsDone % PlaysPerProgressReport == 0)
-                                                 slot.progress.store(progressOf(chunk, playsDone), std::memory_order_relaxed);
-                                             return relaxed(stop) || chunk < relaxed(usableFrom)
-                                                 || generation() != tipsGeneration;
-                                         });
+        const bool done = summariseChunk(
+            streams.streamOf(chunk), playsOfChunkAfterFirst(chunk), workerTips, summary, [&](qint64 playsDone) {
+                if (playsDone % PlaysPerProgressReport == 0)
+                    slot.progress.store(progressOf(chunk, playsDone), std::memory_order_relaxed);
+                return relaxed(stop) || chunk < relaxed(usableFrom) || generation() != tipsGeneration;
+            });
         if (done && chunk >= relaxed(usableFrom))
             store(chunk, tipsGeneration, summary);
         return true;
@@ -329,8 +328,8 @@ void setLongRunCores(int cores)
 
 LongRunWorkers::LongRunWorkers(qint64 plays, const ChunkStreams &streams, const PreparedTips &tips,
                                LongRunThreads threads)
-    : m_shared(std::make_shared<Shared>(plays, streams, std::max(1, threads.workers) * WindowPerWorker))
-    , m_commitThreadPlaysToo(threads.commitThreadPlaysToo)
+    : m_shared(std::make_shared<Shared>(plays, streams, std::max(1, threads.workers) * WindowPerWorker)),
+      m_commitThreadPlaysToo(threads.commitThreadPlaysToo)
 {
     m_shared->publishTips(tips);
     m_generation = m_shared->generation();
@@ -345,7 +344,7 @@ LongRunWorkers::LongRunWorkers(qint64 plays, const ChunkStreams &streams, const 
             }).detach();
             ++m_workerCount;
         } catch (const std::system_error &) {
-            break;   // fewer workers then
+            break; // fewer workers then
         }
     }
     // Without any worker, waiting for one would never end.
@@ -463,7 +462,8 @@ void LongRunWorkers::summariseAheadWhileWaiting()
         const qint64 later = shared.claimNext();
         if (later < 0)
             return;
-        m_own.emplace(OwnChunk{later, ChunkSummariser(shared.streams.streamOf(later), shared.playsOfChunkAfterFirst(later))});
+        m_own.emplace(
+            OwnChunk{later, ChunkSummariser(shared.streams.streamOf(later), shared.playsOfChunkAfterFirst(later))});
     }
     const auto before = Clock::now();
     const bool done = m_own->summariser.advance(PlaysPerLook, m_tips);

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "game/longrun/scoring.h"
-#include "game/longrun/summaries.h"
 #include "game/longrun/streams.h"
+#include "game/longrun/summaries.h"
 
 #include <QtGlobal>
 
@@ -78,7 +78,7 @@ private:
     int m_generation = 0;
     PreparedTips m_tips;
     std::optional<OwnChunk> m_own;
-    std::map<qint64, ChunkSummary> m_ownDone;   // by chunk
+    std::map<qint64, ChunkSummary> m_ownDone; // by chunk
     // How fast this thread summarises, as measured while it waits; a guess until then.
     double m_playsPerSecond = 1.5e8;
 };

@@ -86,8 +86,7 @@ private:
         QList<QWidget *> result;
         for (QObject *object : widget()->children()) {
             auto *child = qobject_cast<QWidget *>(object);
-            if (child && !child->isWindow() && !Accessibility::isHidden(child)
-                && !qobject_cast<QFocusFrame *>(child))
+            if (child && !child->isWindow() && !Accessibility::isHidden(child) && !qobject_cast<QFocusFrame *>(child))
                 result << child;
         }
         return result;
@@ -259,14 +258,15 @@ private:
 // beside it in the values. It is no widget of its own.
 class RowInterface : public QAccessibleInterface {
 public:
-    RowInterface(QLabel *captions, QLabel *values, int line)
-        : m_captions(captions), m_values(values), m_line(line) {}
+    RowInterface(QLabel *captions, QLabel *values, int line) : m_captions(captions), m_values(values), m_line(line) {}
 
     bool isValid() const override { return m_captions && m_values; }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return m_captions ? m_captions->window()->windowHandle() : nullptr; }
-    QVector<QPair<QAccessibleInterface *, QAccessible::Relation>>
-    relations(QAccessible::Relation) const override { return {}; }
+    QVector<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation) const override
+    {
+        return {};
+    }
     QAccessibleInterface *focusChild() const override { return nullptr; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_captions); }
@@ -276,13 +276,10 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         switch (kind) {
-        case QAccessible::Name:
-            return lineOf(m_captions);
+        case QAccessible::Name: return lineOf(m_captions);
         case QAccessible::Value:
-        case QAccessible::Description:
-            return lineOf(m_values);
-        default:
-            return QString();
+        case QAccessible::Description: return lineOf(m_values);
+        default: return QString();
         }
     }
     void setText(QAccessible::Text, const QString &) override {}

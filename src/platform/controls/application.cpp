@@ -4,12 +4,12 @@
 
 #include "platform/controls/accessibility.h"
 #include "platform/controls/dialogs.h"
-#include "platform/rtl/exceptions.h"
-#include "platform/rtl/floattext.h"
 #include "platform/controls/focusring.h"
 #include "platform/controls/form.h"
 #include "platform/controls/hinttracker.h"
 #include "platform/controls/translations.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/floattext.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -18,10 +18,8 @@
 
 TApplication *Application = nullptr;
 
-TApplication::TApplication()
-    : m_hints(std::make_unique<HintTracker>())
-{
-}
+TApplication::TApplication() : m_hints(std::make_unique<HintTracker>())
+{}
 
 TApplication::~TApplication()
 {
@@ -53,8 +51,8 @@ void TApplication::adoptForm(TForm *form)
         // Every other form is shown as a dialog window of the main form (its
         // owner is set when it is shown): on X11 only a dialog window tells
         // the window manager whom it belongs to. It keeps all its title bar buttons.
-        form->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                             | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+        form->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                             | Qt::WindowCloseButtonHint);
     }
     form->buildFromDesign();
     if (form->OnCreate)
@@ -133,13 +131,9 @@ void TApplication::bringForwardInsteadOf(const QObject *receiver)
 bool TApplication::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::MouseMove:
-        m_hints->mouseMoved(watched, event);
-        break;
+    case QEvent::MouseMove: m_hints->mouseMoved(watched, event); break;
     case QEvent::MouseButtonPress:
-    case QEvent::WindowActivate:
-        bringForwardInsteadOf(watched);
-        break;
+    case QEvent::WindowActivate: bringForwardInsteadOf(watched); break;
     case QEvent::Quit:
         // Only the window system sends this, when the session ends (the
         // session manager's "die"). The program then ends without closing its
@@ -155,8 +149,7 @@ bool TApplication::eventFilter(QObject *watched, QEvent *event)
         if (watched == qApp)
             readDecimalSeparatorFromLocale();
         break;
-    default:
-        break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -6,8 +6,7 @@
 
 #include <QKeyEvent>
 
-TButton::TButton(QWidget *parent)
-    : QPushButton(parent)
+TButton::TButton(QWidget *parent) : QPushButton(parent)
 {
     // Qt's auto-default makes Return press a button only inside dialogs, so
     // keyPressEvent does that itself.

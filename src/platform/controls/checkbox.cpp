@@ -8,8 +8,7 @@
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 
-TCheckBox::TCheckBox(QWidget *parent)
-    : QCheckBox(parent)
+TCheckBox::TCheckBox(QWidget *parent) : QCheckBox(parent)
 {
     connect(this, &QCheckBox::toggled, this, [this] {
         // A change from code calls the handler itself, once Qt's setChecked has returned.

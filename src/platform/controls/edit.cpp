@@ -4,8 +4,7 @@
 
 #include "platform/controls/application.h"
 
-TEdit::TEdit(QWidget *parent)
-    : QLineEdit(parent)
+TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textChanged, this, [this] { Application->dispatch(OnChange, this); });
 }

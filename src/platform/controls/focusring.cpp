@@ -39,8 +39,7 @@ void follow(QWidget *now)
 
 } // namespace
 
-FocusRing::FocusRing(QWidget *parent)
-    : QFocusFrame(parent)
+FocusRing::FocusRing(QWidget *parent) : QFocusFrame(parent)
 {
     setObjectName(QStringLiteral("qt_focus_ring"));
 }

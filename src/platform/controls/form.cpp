@@ -11,10 +11,8 @@
 #include <QKeyEvent>
 #include <QWindow>
 
-TForm::TForm(QWidget *parent)
-    : QWidget(parent)
-{
-}
+TForm::TForm(QWidget *parent) : QWidget(parent)
+{}
 
 QObject *TForm::findComponent(const QString &name) const
 {

@@ -35,7 +35,10 @@ public:
     // A component this form owns, by name without regard to letter case; nullptr when none.
     QObject *findComponent(const QString &name) const;
     template<class T>
-    T *findComponentAs(const QString &name) const { return qobject_cast<T *>(findComponent(name)); }
+    T *findComponentAs(const QString &name) const
+    {
+        return qobject_cast<T *>(findComponent(name));
+    }
     void registerComponent(QObject *component);
 
 protected:

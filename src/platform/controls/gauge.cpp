@@ -6,8 +6,7 @@
 
 #include <algorithm>
 
-TGauge::TGauge(QWidget *parent)
-    : QProgressBar(parent)
+TGauge::TGauge(QWidget *parent) : QProgressBar(parent)
 {
     setRange(Minimum, Maximum);
     setValue(0);

@@ -44,8 +44,8 @@ bool TGroupBox::moveFocusInGrid(QWidget *from, const QKeyEvent *event)
     if (!m_arrowKeysFollowGrid || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
     const int key = event->key();
-    if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down
-        && key != Qt::Key_Home && key != Qt::Key_End)
+    if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Home
+        && key != Qt::Key_End)
         return false;
 
     const std::vector<Row> rows = gridOf(this);
@@ -86,14 +86,9 @@ bool TGroupBox::moveFocusInGrid(QWidget *from, const QKeyEvent *event)
         if (r + 1 < rows.size())
             to = nearestInRow(rows[r + 1], from->x());
         break;
-    case Qt::Key_Home:
-        to = row.front();
-        break;
-    case Qt::Key_End:
-        to = row.back();
-        break;
-    default:
-        break;
+    case Qt::Key_Home: to = row.front(); break;
+    case Qt::Key_End: to = row.back(); break;
+    default: break;
     }
     if (to != from) {
         window()->setAttribute(Qt::WA_KeyboardFocusChange);

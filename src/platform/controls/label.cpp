@@ -8,8 +8,7 @@
 #include <QMouseEvent>
 #include <utility>
 
-TLabel::TLabel(QWidget *parent)
-    : QLabel(parent)
+TLabel::TLabel(QWidget *parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
 }

@@ -11,8 +11,7 @@ namespace {
 constexpr int BarHeight = 19;
 }
 
-TStatusBar::TStatusBar(QWidget *parent)
-    : QLabel(parent)
+TStatusBar::TStatusBar(QWidget *parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -4,15 +4,11 @@
 
 #include <cerrno>
 
-Exception::Exception(QString message)
-    : m_message(std::move(message)), m_utf8(m_message.toUtf8())
-{
-}
+Exception::Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8())
+{}
 
-EInOutError::EInOutError(int code)
-    : Exception(messageFor(code)), errorCode(code)
-{
-}
+EInOutError::EInOutError(int code) : Exception(messageFor(code)), errorCode(code)
+{}
 
 QString EInOutError::messageFor(int errorCode)
 {
@@ -32,23 +28,23 @@ int EInOutError::codeFromErrno(int errnoValue)
 {
     // Windows numbers for the same conditions, so that the messages match the table.
     switch (errnoValue) {
-    case ENOENT: return 2;          // ERROR_FILE_NOT_FOUND
+    case ENOENT: return 2; // ERROR_FILE_NOT_FOUND
     case ENOTDIR:
     case ENAMETOOLONG:
-    case EINVAL: return 3;          // ERROR_PATH_NOT_FOUND / invalid name
+    case EINVAL: return 3; // ERROR_PATH_NOT_FOUND / invalid name
     case EMFILE:
-    case ENFILE: return 4;          // ERROR_TOO_MANY_OPEN_FILES
+    case ENFILE: return 4; // ERROR_TOO_MANY_OPEN_FILES
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EROFS: return 5;           // ERROR_ACCESS_DENIED
+    case EROFS: return 5; // ERROR_ACCESS_DENIED
     case EBUSY:
-    case ETXTBSY: return 32;        // ERROR_SHARING_VIOLATION
+    case ETXTBSY: return 32; // ERROR_SHARING_VIOLATION
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return 112;         // ERROR_DISK_FULL
-    case EIO: return 1117;          // ERROR_IO_DEVICE
-    default: return 31;             // ERROR_GEN_FAILURE
+    case EFBIG: return 112; // ERROR_DISK_FULL
+    case EIO: return 1117;  // ERROR_IO_DEVICE
+    default: return 31;     // ERROR_GEN_FAILURE
     }
 }
 
@@ -57,7 +53,5 @@ EConvertError EConvertError::notAnInteger(const QString &text)
     return EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text));
 }
 
-EZeroDivide::EZeroDivide()
-    : Exception(QStringLiteral("Gleitkommadivision durch Null"))
-{
-}
+EZeroDivide::EZeroDivide() : Exception(QStringLiteral("Gleitkommadivision durch Null"))
+{}

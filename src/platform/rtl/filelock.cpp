@@ -25,8 +25,8 @@ namespace {
 bool isPrivateFolder(const QByteArray &path)
 {
     struct stat status;
-    return retrying([&] { return sys().lstat(path.constData(), &status); }) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid()
-        && (status.st_mode & 022) == 0;
+    return retrying([&] { return sys().lstat(path.constData(), &status); }) == 0 && S_ISDIR(status.st_mode)
+        && status.st_uid == ::geteuid() && (status.st_mode & 022) == 0;
 }
 
 std::optional<QByteArray> privateFolder(const QByteArray &parent, const QByteArray &name)
@@ -65,7 +65,7 @@ std::optional<LockedNames> namesOf(const QString &name)
                 + QByteArray::number(quint64(file.status.st_ino), 16);
         return names;
     } catch (const EInOutError &) {
-        return std::nullopt;   // the load will say what is wrong with the name
+        return std::nullopt; // the load will say what is wrong with the name
     }
 }
 
@@ -75,7 +75,8 @@ enum class Outcome { Locked, Busy, Failed };
 Outcome lockFile(const QByteArray &folder, const QByteArray &key, int &fd)
 {
     const QByteArray path = folder + '/' + key + ".lock";
-    fd = retrying([&] { return sys().open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600); });
+    fd = retrying(
+        [&] { return sys().open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600); });
     if (fd < 0)
         return Outcome::Failed;
     if (retrying([&] { return sys().flock(fd, LOCK_EX | LOCK_NB); }) == 0)
@@ -91,7 +92,8 @@ Outcome lockFile(const QByteArray &folder, const QByteArray &key, int &fd)
 QByteArray FileIdentity::key() const
 {
     const QByteArray nameHash = QCryptographicHash::hash(name, QCryptographicHash::Sha1).toHex().left(16);
-    return QByteArray::number(quint64(device), 16) + '-' + QByteArray::number(quint64(folderInode), 16) + '-' + nameHash;
+    return QByteArray::number(quint64(device), 16) + '-' + QByteArray::number(quint64(folderInode), 16) + '-'
+        + nameHash;
 }
 
 FileLock::FileLock(const QString &name)

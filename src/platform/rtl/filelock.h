@@ -30,9 +30,9 @@ struct FileIdentity {
 class FileLock {
 public:
     enum class State {
-        Held,                // this object holds the lock
-        HeldByAnotherCopy,   // another copy of the game (or another object here) holds it
-        Unavailable,         // no lock could be taken at all (no private folder, say)
+        Held,              // this object holds the lock
+        HeldByAnotherCopy, // another copy of the game (or another object here) holds it
+        Unavailable,       // no lock could be taken at all (no private folder, say)
     };
 
     explicit FileLock(const QString &name);
@@ -46,7 +46,7 @@ public:
 
 private:
     int m_fd = -1;
-    int m_inodeFd = -1;   // held as well for a file of several hard links
+    int m_inodeFd = -1; // held as well for a file of several hard links
     State m_state = State::Unavailable;
     FileIdentity m_identity;
 };

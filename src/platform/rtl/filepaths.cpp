@@ -32,7 +32,7 @@ QByteArray baseNameOf(const QByteArray &path)
 
 namespace {
 
-constexpr int maxLinkHops = 40;   // as the kernel allows before ELOOP
+constexpr int maxLinkHops = 40; // as the kernel allows before ELOOP
 
 // The kernel's rule for fs.protected_symlinks: in a sticky folder that everyone may
 // write to (/tmp), a link is followed only by its owner or when the folder's owner made

@@ -53,7 +53,8 @@ QString floatToStr(long double value)
             if (digits.size() <= integerDigits) {
                 result.append(digits).append(QString(integerDigits - digits.size(), u'0'));
             } else {
-                result.append(QStringView(digits).first(integerDigits)).append(g_decimalSeparator)
+                result.append(QStringView(digits).first(integerDigits))
+                    .append(g_decimalSeparator)
                     .append(QStringView(digits).sliced(integerDigits));
             }
         }

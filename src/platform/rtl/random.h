@@ -35,7 +35,10 @@ public:
     // Stream number index of many drawn from one base value. The state is a counter, so
     // streams overlap only if their seeds lie within the numbers they draw of each other;
     // mixed seeds make that as unlikely as two equal 64-bit random values.
-    static WyRand stream(quint64 base, quint64 index) { return WyRand(splitMix64Finalise(base + index * SplitMix64Gamma)); }
+    static WyRand stream(quint64 base, quint64 index)
+    {
+        return WyRand(splitMix64Finalise(base + index * SplitMix64Gamma));
+    }
 
     quint64 next()
     {
@@ -74,8 +77,7 @@ class ScriptedRandom {
 public:
     ScriptedRandom(const std::vector<quint32> &script, std::size_t &position, WyRand &fallback)
         : m_script(&script), m_position(&position), m_fallback(&fallback)
-    {
-    }
+    {}
 
     quint32 below(quint32 bound)
     {

@@ -36,9 +36,9 @@ int protectedSymlinksSetting()
 }
 
 constexpr FileCalls systemCalls{
-    openFile, ::read, ::write, ::pread, ::pwrite, ::stat, ::lstat, ::fstat, ::readlink, effectiveAccess,
-    ::fchmod, ::fchown, ::ftruncate, ::fsync, ::close, ::linkat, ::rename, ::unlink, ::mkdir, ::flock,
-    ::opendir, ::readdir, ::closedir, protectedSymlinksSetting,
+    openFile,   ::read,          ::write,  ::pread,  ::pwrite,    ::stat,    ::lstat,    ::fstat,
+    ::readlink, effectiveAccess, ::fchmod, ::fchown, ::ftruncate, ::fsync,   ::close,    ::linkat,
+    ::rename,   ::unlink,        ::mkdir,  ::flock,  ::opendir,   ::readdir, ::closedir, protectedSymlinksSetting,
 };
 
 FileCalls calls = systemCalls;

@@ -5,8 +5,8 @@
 #include "platform/rtl/codepage1252.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filepaths.h"
-#include "platform/rtl/systemcalls.h"
 #include "platform/rtl/replacementfiles.h"
+#include "platform/rtl/systemcalls.h"
 
 #include <algorithm>
 #include <cstring>
@@ -215,7 +215,7 @@ void TextFile::writeLine(const QString &text)
     line.append(carriageReturn).append(lineFeed);
     m_content += line;
     if (m_replacement == Replacement::InPlace)
-        return;   // written in one piece at the close
+        return; // written in one piece at the close
     if (const int error = writeAll(m_fd, line.constData(), line.size()); error != 0)
         failWriting(error);
 }
@@ -223,13 +223,9 @@ void TextFile::writeLine(const QString &text)
 void TextFile::closeFile()
 {
     switch (m_mode) {
-    case Mode::Closed:
-        throw EInOutError(fileNotOpen);
-    case Mode::Reading:
-        closeQuietly();
-        return;
-    case Mode::Writing:
-        break;
+    case Mode::Closed: throw EInOutError(fileNotOpen);
+    case Mode::Reading: closeQuietly(); return;
+    case Mode::Writing: break;
     }
 
     if (m_replacement == Replacement::InPlace) {
@@ -266,9 +262,8 @@ int TextFile::createNamedReplacement()
 {
     for (int attempt = 1;; ++attempt) {
         m_temporaryPath = replacementPathFor(m_targetPath);
-        const int fd = retrying([&] {
-            return sys().open(m_temporaryPath.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-        });
+        const int fd = retrying(
+            [&] { return sys().open(m_temporaryPath.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666); });
         if (fd >= 0)
             return fd;
         if (errno != EEXIST || attempt == 100) {
@@ -302,7 +297,8 @@ void TextFile::nameUnnamedReplacement()
         if (retrying([&] {
                 return sys().linkat(AT_FDCWD, descriptorPath.constData(), AT_FDCWD, m_temporaryPath.constData(),
                                     AT_SYMLINK_FOLLOW);
-            }) == 0)
+            })
+            == 0)
             return;
         if (errno == ENOENT) {
             // No /proc to name the file by: write the content again into a named replacement.
@@ -375,9 +371,8 @@ void TextFile::writeInPlace()
         old.resize(m_content.size());
         qsizetype got = 0;
         while (got < old.size()) {
-            const ssize_t part = retrying([&] {
-                return sys().pread(m_fd, old.data() + got, size_t(old.size() - got), off_t(got));
-            });
+            const ssize_t part = retrying(
+                [&] { return sys().pread(m_fd, old.data() + got, size_t(old.size() - got), off_t(got)); });
             if (part < 0)
                 failWriting(errno);
             if (part == 0)
@@ -426,9 +421,8 @@ void TextFile::undoShortWrite(const QByteArray *old, qsizetype written, off_t ol
         const qsizetype back = std::min(written, old->size());
         qsizetype done = 0;
         while (done < back) {
-            const ssize_t part = retrying([&] {
-                return sys().pwrite(m_fd, old->constData() + done, size_t(back - done), off_t(done));
-            });
+            const ssize_t part = retrying(
+                [&] { return sys().pwrite(m_fd, old->constData() + done, size_t(back - done), off_t(done)); });
             if (part <= 0)
                 break;
             done += part;

@@ -66,5 +66,5 @@ private:
     QByteArray m_temporaryPath;
     Replacement m_replacement = Replacement::Named;
     bool m_replacingFile = false;
-    struct stat m_target {};   // the file being replaced, as rewrite() found it
+    struct stat m_target {}; // the file being replaced, as rewrite() found it
 };

@@ -45,7 +45,7 @@ long long coresOfCpuMax(const std::string &directory)
     long long quota = 0;
     long long period = 0;
     if (words.size() != 2 || !toNumber(words[0], quota) || !toNumber(words[1], period))
-        return 0;   // "max", nothing there or nothing readable: no limit from here
+        return 0; // "max", nothing there or nothing readable: no limit from here
     return coresOfQuota(quota, period);
 }
 
