@@ -12,6 +12,7 @@
 
 #include "platform/controls/dialogs.h"
 #include "platform/rtl/filelock.h"
+#include "platform/rtl/systemcalls.h"
 
 #include <QTest>
 
@@ -202,6 +203,42 @@ private slots:
         if (!runtimeFolder.isEmpty())
             QCOMPARE(entriesOf(runtimeFolder), QStringList{});
         ::chmod("readonly", 0755);
+    }
+
+    // The lock's own calls go through the table of system calls, so that a failure of each
+    // is seen as what it is: a lock that another holder has is another copy; any other
+    // failure leaves the game to run unlocked; an interrupted call is made again.
+    void lockCallFailures_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<FileLock::State>("state");
+        QTest::newRow("held elsewhere") << EWOULDBLOCK << FileLock::State::HeldByAnotherCopy;
+        QTest::newRow("input/output error") << EIO << FileLock::State::Unavailable;
+        QTest::newRow("no locks on this file system") << ENOLCK << FileLock::State::Unavailable;
+        QTest::newRow("interrupted once") << EINTR << FileLock::State::Held;
+    }
+    void lockCallFailures()
+    {
+        QFETCH(int, error);
+        QFETCH(FileLock::State, state);
+        const PrivateRuntimeFolder runtime;
+        const TemporaryWorkingDirectory directory;
+        static int failWith;
+        static bool failed;
+        failWith = error;
+        failed = false;
+        fileCalls().flock = [](int fd, int operation) {
+            if (!failed) {
+                failed = true;
+                errno = failWith;
+                return -1;
+            }
+            return systemFileCalls().flock(fd, operation);
+        };
+        const FileLock lock(lockedSaveFile());
+        fileCalls() = systemFileCalls();
+        QVERIFY(failed);
+        QCOMPARE(lock.state(), state);
     }
 };
 
