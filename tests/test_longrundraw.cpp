@@ -35,7 +35,7 @@ std::array<int, NumbersDrawn> picksByDivision(quint64 value)
     quint64 rest = quint64((static_cast<UInt128>(value) * SixOf49::RangeProduct) >> 64);
     std::array<int, NumbersDrawn> picks{};
     for (int step = NumbersDrawn - 1; step >= 0; --step) {
-        const quint64 range = quint64(SixOf49::FirstRange + step);
+        const quint64 range = quint64(SixOf49::FirstRange) + quint64(step);
         picks[std::size_t(step)] = int(rest % range);
         rest /= range;
     }

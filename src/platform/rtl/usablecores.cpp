@@ -122,8 +122,12 @@ int cgroupQuotaCores(const std::string &root)
             for (const char *mount : {"", "/unified"})
                 cores = tighter(cores, tightestUpwards(mounts + mount, group, coresOfCpuMax));
         } else if (hasController(controllers, "cpu")) {
-            for (const std::string &mount : {std::string("cpu"), controllers})
-                cores = tighter(cores, tightestUpwards(mounts + "/" + mount, group, coresOfCfsQuota));
+            for (const std::string &mount : {std::string("cpu"), controllers}) {
+                std::string hierarchyRoot = mounts;
+                hierarchyRoot += '/';
+                hierarchyRoot += mount;
+                cores = tighter(cores, tightestUpwards(hierarchyRoot, group, coresOfCfsQuota));
+            }
         }
     }
     return int(std::min<long long>(cores, 1 << 20));
