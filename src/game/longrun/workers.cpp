@@ -44,7 +44,7 @@ T relaxed(const std::atomic<T> &value)
 // time: a worker that finds another writing waits its turn. The committing thread, which
 // must never wait, only reads. The padding is the point: the progress word has a cache line
 // of its own.
-struct SummarySlot { // NOLINT(clang-analyzer-optin.performance.Padding)
+struct SummarySlot {                  // NOLINT(clang-analyzer-optin.performance.Padding)
     std::atomic<quint64> sequence{0}; // odd while written
     std::atomic<bool> writing{false};
     std::atomic<qint64> chunk{-1};
