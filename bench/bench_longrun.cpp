@@ -356,49 +356,22 @@ BENCHMARK(BM_BareLoop)
     ->UseRealTime()
     ->MinTime(0.5)
     ->Repetitions(Repetitions);
-BENCHMARK(BM_RealRun)
-    ->ArgName("cores")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(allCores())
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(Repetitions);
-BENCHMARK(BM_CrossingTheTop)
-    ->ArgName("cores")
-    ->Arg(1)
-    ->Arg(allCores())
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(Repetitions);
-BENCHMARK(BM_AtTheTop)
-    ->ArgName("cores")
-    ->Arg(1)
-    ->Arg(allCores())
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(Repetitions);
-BENCHMARK(BM_BusyDesktop)
-    ->ArgName("cores")
-    ->Arg(1)
-    ->Arg(allCores())
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(Repetitions);
-BENCHMARK(BM_Quota)
-    ->ArgName("taskset")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(Repetitions);
+// Every real run is timed once a repetition, by the wall clock, in milliseconds.
+void timedOnce(benchmark::internal::Benchmark *row)
+{
+    row->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(Repetitions);
+}
+void onOneAndAllCores(benchmark::internal::Benchmark *row)
+{
+    row->ArgName("cores")->Arg(1)->Arg(allCores());
+    timedOnce(row);
+}
+
+BENCHMARK(BM_RealRun)->ArgName("cores")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(allCores())->Apply(timedOnce);
+BENCHMARK(BM_CrossingTheTop)->Apply(onOneAndAllCores);
+BENCHMARK(BM_AtTheTop)->Apply(onOneAndAllCores);
+BENCHMARK(BM_BusyDesktop)->Apply(onOneAndAllCores);
+BENCHMARK(BM_Quota)->ArgName("taskset")->Arg(0)->Arg(1)->Apply(timedOnce);
 
 double percentile(std::vector<double> values, double fraction)
 {
