@@ -15,6 +15,12 @@ class HintTracker;
 
 // The application object: the title, the forms it owns, the message loop and
 // pump, and the error box for every exception that leaves a handler.
+//
+// It is the hub of the controls: initialize() installs the facilities every window
+// shares (accessibility, the focus ring, Qt's German texts, the hint tracker), and
+// those facilities and the controls in turn ask the one `Application` for the main
+// form, the title or the tracker. Only their sources include each other's headers for
+// that; no header of the controls includes another but notifyevent.h.
 class TApplication : public QObject {
     Q_OBJECT
 public:
