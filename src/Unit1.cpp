@@ -46,6 +46,8 @@ TForm1::TForm1()
 
 void TForm1::buildFromDesign()
 {
+    // The window's font before its controls: each is built and measured in it once.
+    WindowLook::apply(this, WindowFontPixels);
     setupUi(this);
     restoreDesignLineBreaks();
     applyLook();
@@ -65,8 +67,6 @@ void TForm1::buildFromDesign()
 
 void TForm1::applyLook()
 {
-    WindowLook::apply(this, WindowFontPixels);
-
     QPalette red = Label5->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label5->setPalette(red);

@@ -28,11 +28,12 @@ TForm2::TForm2()
 
 void TForm2::buildFromDesign()
 {
+    // The window's font before its controls: each is built and measured in it once.
+    WindowLook::apply(this, WindowFontPixels);
     setupUi(this);
     restoreDesignLineBreaks();
     registerDesignComponents();
 
-    WindowLook::apply(this, WindowFontPixels);
     // A single border: the window cannot be resized.
     setFixedSize(ClientWidth, ClientHeight);
 

@@ -418,6 +418,24 @@ private slots:
         QCOMPARE(label.text(), shown);
     }
 
+    // An auto-sized label measures its caption in the font it shows it in, also
+    // when the font comes after the caption, as the window's own does.
+    void autoSizedLabelFollowsItsFont()
+    {
+        TLabel label;
+        label.setCaption(QStringLiteral("Gezogene Zahlen:"));
+        label.setAutoSize(true);
+        QFont larger = label.font();
+        larger.setPixelSize(3 * QFontInfo(larger).pixelSize());
+        label.setFont(larger);
+        QCOMPARE(label.size(), label.sizeHint());
+
+        label.setAutoSize(false);
+        const QSize fixed = label.size();
+        label.setFont(QFont());
+        QCOMPARE(label.size(), fixed);
+    }
+
     // The credit label's click: once per click, and once for a double click.
     void labelClick_data()
     {

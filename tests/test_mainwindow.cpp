@@ -151,6 +151,8 @@ private slots:
         // The layout's CR LF survives the designer file.
         QCOMPARE(Form1->Label3->Caption(), QStringLiteral("Sie haben folgende Ergebnisse erzielt: \r\n"));
         QCOMPARE(Form1->Label2->Caption(), QStringLiteral("Gezogene Zahlen:"));
+        // Auto-sized in the window's font, not in the one it was built in.
+        QCOMPARE(Form1->Label2->size(), Form1->Label2->sizeHint());
     }
 
     // --- game fields and number boxes ----------------------------------------

@@ -28,6 +28,13 @@ void TLabel::setAutoSize(bool autoSize)
         adjustSize();
 }
 
+void TLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange && m_autoSize)
+        adjustSize();
+}
+
 void TLabel::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)

@@ -22,13 +22,14 @@ public:
     QString Caption() const { return m_caption; }
     void setCaption(const QString &caption);
 
-    // An auto-sized label grows and shrinks with its caption.
+    // An auto-sized label grows and shrinks with its caption and its font.
     bool AutoSize() const { return m_autoSize; }
     void setAutoSize(bool autoSize);
 
     TNotifyEvent OnClick;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
