@@ -82,12 +82,35 @@ qint32 playBareLoop(qint32 plays, qint32 balance, const TipSets &tips, GameStati
     return balance;
 }
 
+// What the machine itself gives on many cores: as many bare one-core engines as threads,
+// each on its own tips, counters and generator, sharing nothing. Cores that run slower
+// when all of them are busy (a shared host, a clock that boosts one core) show here.
+void BM_MachineAlone(benchmark::State &state)
+{
+    const int threads = int(state.range(0));
+    const TipSets tips = sampleTips();
+    for (auto _ : state) {
+        std::vector<std::thread> engines;
+        for (int t = 0; t < threads; ++t) {
+            engines.emplace_back([&tips, t] {
+                WyRand rng(12345 + quint64(t));
+                GameStatistics statistics;
+                benchmark::DoNotOptimize(playBareLoop(RealRunPlays, RichBalance, tips, statistics, rng));
+            });
+        }
+        for (std::thread &engine : engines)
+            engine.join();
+    }
+    state.SetItemsProcessed(state.iterations() * threads * RealRunPlays);
+}
+
 // A row of the table: the benchmark's name and its argument, "BM_RealRun/cores:4".
 using Row = std::string;
 
 // Medians over the repetitions, filled in by the reporter, latencies, and the cores each
 // row's runs took, by row.
 double g_bareRate = 0;
+std::map<std::string, double> g_machineRates; // by "threads:N"
 std::map<Row, double> g_realRates;
 std::map<Row, std::vector<double>> g_latenciesMs;
 std::map<Row, int> g_rowCores;
@@ -356,6 +379,14 @@ BENCHMARK(BM_BareLoop)
     ->UseRealTime()
     ->MinTime(0.5)
     ->Repetitions(Repetitions);
+BENCHMARK(BM_MachineAlone)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(allCores())
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(Repetitions);
 // Every real run is timed once a repetition, by the wall clock, in milliseconds.
 void timedOnce(benchmark::internal::Benchmark *row)
 {
@@ -399,7 +430,17 @@ int main(int argc, char **argv)
     TApplication::initialize();
     Application->Title = QStringLiteral("Kugra: 6 aus 49");
 
-    benchmark::Initialize(&argc, argv);
+    // The rows' repetitions take turns in a random order, so that a shared machine's
+    // better and worse minutes fall on every row alike and their ratios hold.
+    std::vector<char *> arguments(argv, argv + argc);
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    const bool chosen = std::any_of(arguments.begin(), arguments.end(), [](const char *argument) {
+        return std::strncmp(argument, "--benchmark_enable_random_interleaving", 38) == 0;
+    });
+    if (!chosen)
+        arguments.insert(arguments.begin() + 1, interleaving.data());
+    int argumentCount = int(arguments.size());
+    benchmark::Initialize(&argumentCount, arguments.data());
     struct MedianReporter : benchmark::ConsoleReporter {
         void ReportRuns(const std::vector<Run> &runs) override
         {
@@ -409,6 +450,8 @@ int main(int argc, char **argv)
                 const double rate = run.counters.at("items_per_second");
                 if (run.run_name.function_name == "BM_BareLoop")
                     g_bareRate = rate;
+                else if (run.run_name.function_name == "BM_MachineAlone")
+                    g_machineRates[run.run_name.args] = rate;
                 else
                     g_realRates[run.run_name.function_name + "/" + run.run_name.args] = rate;
             }
@@ -420,6 +463,12 @@ int main(int argc, char **argv)
 
     std::printf("\nmedians of %d repetitions on %d cores\n", Repetitions, allCores());
     std::printf("bare one-core engine: %.1f million plays/s\n", g_bareRate / 1e6);
+    const double aloneOne = g_machineRates["threads:1"];
+    const double aloneAll = g_machineRates["threads:" + std::to_string(allCores())];
+    if (aloneOne > 0 && aloneAll > 0)
+        std::printf("the machine alone: %d bare engines side by side, sharing nothing: %.1f million plays/s, "
+                    "%.2f x %d x one (%.1f)\n",
+                    allCores(), aloneAll / 1e6, aloneAll / (allCores() * aloneOne), allCores(), aloneOne / 1e6);
     std::printf("real runs in the window; \"/ one core\": the rate over cores x the same row's one-core rate\n"
                 "(BM_Quota: the quota's rate over the 2-core run's), \"/ far\": over cores x the idle one-core\n"
                 "run far from the limits\n");
