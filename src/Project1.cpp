@@ -7,6 +7,7 @@
 #include "startup/activation.h"
 #include "startup/commandline.h"
 #include "startup/filesizesignal.h"
+#include "startup/fontsetup.h"
 #include "startup/gameicon.h"
 #include "startup/missingdisplay.h"
 #include "startup/restart.h"
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
     std::setlocale(LC_ALL, "");
     if (const std::optional<int> exitCode = handleCommandLine(argc, argv))
         return *exitCode;
+    FontSetupInBackground fontSetup;
     // Qt takes its own options out of argv, and the desktop's start tokens out of
     // the environment; a new start needs them all.
     const std::vector<std::string> arguments(argv, argv + argc);
@@ -44,6 +46,7 @@ int main(int argc, char *argv[])
     MissingDisplayMessage missingDisplay;
     auto qtApplication = std::make_unique<QApplication>(argc, argv);
     missingDisplay.release();
+    fontSetup.wait();
     const FileLock saveFileLock(lockedSaveFile());
     const QString channel = activationChannel(saveFileLock.identity().key());
     const bool anotherCopyRuns = anotherCopyHoldsTheLock(saveFileLock);
