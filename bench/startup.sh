@@ -6,16 +6,29 @@
 # private Xvfb without a window manager. The programs take turns (minimal,
 # minimal with text, game, ...), so a machine that speeds up or slows down
 # meanwhile touches all three alike; medians of ROUNDS rounds.
-#   bench/startup.sh [ROUNDS] [build folder]    (default: 21, build/release)
+# With --desktop they start as on a player's desktop instead: with openbox managing the
+# windows and a session bus, on which Qt looks for the screen readers' bus.
+#   bench/startup.sh [--desktop] [ROUNDS] [build folder]    (default: 21, build/release)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+desktop=
+if [ "${1:-}" = --desktop ]; then
+    desktop=yes
+    shift
+    if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+        command -v dbus-run-session >/dev/null || { echo "startup: dbus-run-session is missing" >&2; exit 1; }
+        exec dbus-run-session -- "$0" --desktop "$@"
+    fi
+fi
 rounds=${1:-21}
 build=${2:-$here/build/release}
 first_shown=$build/bench/first_shown
 minimal=$build/bench/minimal_window
 game=$build/src/kugra
 
-for tool in Xvfb xdpyinfo; do
+tools=(Xvfb xdpyinfo)
+[ -n "$desktop" ] && tools+=(openbox)
+for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "startup: $tool is missing" >&2; exit 1; }
 done
 if [ ! -x "$first_shown" ] || [ ! -x "$minimal" ] || [ ! -x "$game" ]; then
@@ -26,6 +39,7 @@ fi
 work=$(mktemp -d)
 display=:$((100 + RANDOM % 800))
 cleanup() {
+    [ -n "${manager:-}" ] && kill "$manager" 2>/dev/null
     [ -n "${server:-}" ] && kill "$server" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
@@ -35,6 +49,12 @@ Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 server=$!
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 export DISPLAY=$display XDG_RUNTIME_DIR=$work
+if [ -n "$desktop" ]; then
+    openbox >/dev/null 2>&1 &
+    manager=$!
+    # openbox owns the screen once it has set its check window on the root.
+    for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
+fi
 # The game keeps "Save.dat" in the folder it starts in: an empty one, every time.
 cd "$work"
 
@@ -60,5 +80,6 @@ for name in "${names[@]}"; do
     awk -v name="$name" -v ms="${!ms}" -v min="$ms_minimal" -v kib="${!kib}" \
         'BEGIN { printf "%-28s %10.1f %8.2f %14.1f\n", name, ms, ms / min, kib / 1024 }'
 done
-awk -v game="$ms_game" -v text="$ms_minimal_text" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" \
-    'BEGIN { printf "game ÷ minimal with text: %.2f; load average: %s\n", game / text, load }'
+awk -v game="$ms_game" -v text="$ms_minimal_text" -v loadavg="$(cut -d' ' -f1-3 /proc/loadavg)" \
+    -v where="${desktop:+ on a desktop (openbox, session bus)}" \
+    'BEGIN { printf "game ÷ minimal with text: %.2f%s; load average: %s\n", game / text, where, loadavg }'
