@@ -472,8 +472,9 @@ int main(int argc, char **argv)
     std::printf("real runs in the window; \"/ one core\": the rate over cores x the same row's one-core rate\n"
                 "(BM_Quota: the quota's rate over the 2-core run's), \"/ far\": over cores x the idle one-core\n"
                 "run far from the limits\n");
-    std::printf("  %-28s %5s  %15s  %10s  %6s  %11s  %5s  %6s  %6s\n", "row", "cores", "million plays/s", "/ one core",
-                "/ far", "latency p50", "p99", "max ms", "events");
+    std::printf("\"/ machine\": a row on all cores over the bare engines side by side\n");
+    std::printf("  %-28s %5s  %15s  %10s  %6s  %9s  %11s  %5s  %6s  %6s\n", "row", "cores", "million plays/s",
+                "/ one core", "/ far", "/ machine", "latency p50", "p99", "max ms", "events");
     const auto rateOf = [](const Row &row) { return g_realRates.count(row) ? g_realRates[row] : 0.0; };
     const double farOneCore = rateOf("BM_RealRun/cores:1");
     for (const auto &[row, rate] : g_realRates) {
@@ -482,10 +483,11 @@ int main(int argc, char **argv)
         const std::string function = row.substr(0, row.find('/'));
         const double oneCore = function == "BM_Quota" ? rateOf("BM_Quota/taskset:1") / cores
                                                       : rateOf(function + "/cores:1");
-        std::printf("  %-28s %5d  %15.1f  %10.2f  %6.2f  %11.3f  %5.3f  %6.3f  %6zu\n", row.c_str(), cores, rate / 1e6,
-                    oneCore > 0 ? rate / (cores * oneCore) : 0, farOneCore > 0 ? rate / (cores * farOneCore) : 0,
-                    percentile(latencies, 0.5), percentile(latencies, 0.99), percentile(latencies, 1.0),
-                    latencies.size());
+        const double ofMachine = cores == allCores() && aloneAll > 0 ? rate / aloneAll : 0;
+        std::printf("  %-28s %5d  %15.1f  %10.2f  %6.2f  %9.2f  %11.3f  %5.3f  %6.3f  %6zu\n", row.c_str(), cores,
+                    rate / 1e6, oneCore > 0 ? rate / (cores * oneCore) : 0,
+                    farOneCore > 0 ? rate / (cores * farOneCore) : 0, ofMachine, percentile(latencies, 0.5),
+                    percentile(latencies, 0.99), percentile(latencies, 1.0), latencies.size());
     }
     return 0;
 }
