@@ -57,7 +57,6 @@ public:
         m_done = 0;
         m_summary = ChunkSummary{};
         m_stretches.clear();
-        m_heapMade = false;
     }
 
     // Does the work of about plays plays: sums up the next plays plays, or as many as are
@@ -86,20 +85,28 @@ private:
         qint64 highestBound;
         int plays;
     };
-    static bool lowerBound(const Stretch &a, const Stretch &b) { return a.highestBound < b.highestBound; }
+
+    // Out of line: inlined, the loop shares its registers with the stretch's bookkeeping
+    // and spends a few more instructions a play.
+    [[gnu::noinline]] static quint64 packedCountsOf(int block, const PreparedTips &tips, WyRand &rng)
+    {
+        WyRand local = rng;
+        quint64 packedCounts = 0;
+        for (int p = 0; p < block; ++p)
+            packedCounts += drawAndScore(tips, local);
+        rng = local;
+        return packedCounts;
+    }
 
     void sumUp(qint64 plays, const PreparedTips &tips)
     {
-        // On locals, which stay in registers.
         WyRand rng = m_rng;
         ChunkSummary summary = m_summary;
         for (qint64 todo = plays; todo > 0;) {
             const int block = int(std::min<qint64>(PlaysPerPackedCount, todo));
             const WyRand blockStart = rng;
             const qint64 startSum = summary.sum;
-            quint64 packedCounts = 0;
-            for (int p = 0; p < block; ++p)
-                packedCounts += drawAndScore(tips, rng);
+            const quint64 packedCounts = packedCountsOf(block, tips, rng);
             const qint64 prizes = prizesOf(packedCounts);
             // Within the stretch the sum falls by at most a fee a play.
             summary.lowest = std::min(summary.lowest, startSum - block * MostPlayLoss);
@@ -118,32 +125,29 @@ private:
         m_summary = summary;
     }
 
-    // Plays again the stretches that may lie above the highest sum known, the highest
-    // bound first, until none may or about budget plays are played (at least one
-    // stretch, so that every call gets on).
+    // Plays again the stretches whose bound lies above the highest sum known, from the
+    // last, where a rising sum peaks, and drops the others. Stops before a stretch once
+    // budget plays are played, but plays one at least, so that every call gets on.
     void findHighest(qint64 budget, const PreparedTips &tips)
     {
-        if (!m_heapMade) {
-            std::make_heap(m_stretches.begin(), m_stretches.end(), lowerBound);
-            m_heapMade = true;
-        }
         qint64 highest = m_summary.highest;
-        bool first = true;
-        while (!m_stretches.empty() && m_stretches.front().highestBound > highest && (first || budget > 0)) {
-            std::pop_heap(m_stretches.begin(), m_stretches.end(), lowerBound);
+        bool playedOne = false;
+        while (!m_stretches.empty()) {
             const Stretch stretch = m_stretches.back();
-            m_stretches.pop_back();
-            WyRand rng = stretch.rng;
-            qint64 sum = stretch.startSum;
-            for (int p = 0; p < stretch.plays; ++p) {
-                sum += drawScoreAndPay(tips, rng).prizes - MostPlayLoss;
-                highest = std::max(highest, sum);
+            if (stretch.highestBound > highest) {
+                if (playedOne && budget <= 0)
+                    break;
+                WyRand rng = stretch.rng;
+                qint64 sum = stretch.startSum;
+                for (int p = 0; p < stretch.plays; ++p) {
+                    sum += drawScoreAndPay(tips, rng).prizes - MostPlayLoss;
+                    highest = std::max(highest, sum);
+                }
+                budget -= stretch.plays;
+                playedOne = true;
             }
-            budget -= stretch.plays;
-            first = false;
+            m_stretches.pop_back();
         }
-        if (!m_stretches.empty() && m_stretches.front().highestBound <= highest)
-            m_stretches.clear();
         m_summary.highest = highest;
     }
 
@@ -152,7 +156,6 @@ private:
     qint64 m_done = 0;
     ChunkSummary m_summary;
     std::vector<Stretch> m_stretches;
-    bool m_heapMade = false;
 };
 
 // Sums up plays plays of rng after skipping one play's draw, with summariser (whose memory
