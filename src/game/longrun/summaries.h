@@ -176,6 +176,7 @@ bool summariseChunk(ChunkSummariser &summariser, WyRand rng, qint64 plays, const
     return true;
 }
 
+// The same with a summariser of its own.
 template<class Abandon>
 bool summariseChunk(WyRand rng, qint64 plays, const PreparedTips &tips, ChunkSummary &summary, Abandon &&abandon)
 {
