@@ -210,9 +210,23 @@ QList<Event> events()
     };
 }
 
+// Tips set lane by lane: fields 1 to fields each hold the numbers 1 to numbers, which
+// may be more than a field holds in the game, so that a field wins at will.
+PreparedTips laneTips(int fields, int numbers)
+{
+    PreparedTips tips;
+    for (int n = LowestNumber; n <= HighestNumber; ++n) {
+        quint32 lanes = 0;
+        for (int g = 1; g <= fields && n <= numbers; ++g)
+            lanes |= quint32(1) << (PreparedTips::LaneBits * (g - 1));
+        tips.setLanes(quint64(n), lanes);
+    }
+    return tips;
+}
 } // namespace
 
 Q_DECLARE_METATYPE(PumpActions)
+Q_DECLARE_METATYPE(PreparedTips)
 
 class TestLongRunParallel : public QObject {
     Q_OBJECT
@@ -305,17 +319,69 @@ private slots:
         }
     }
 
+    // Chunks whose highest running sum lies anywhere: near the end where the sums rise,
+    // early where they fall, nowhere but the empty start where no play wins. Steps are the
+    // plays asked of each advance() in turn (0: all that are left); none: summariseChunk().
+    void summaryEnclosesEveryPlay_data()
+    {
+        QTest::addColumn<PreparedTips>("tips");
+        QTest::addColumn<QList<qint64>>("steps");
+        PreparedTips sample;
+        sample.prepare(sampleTips());
+        const QList<qint64> whole;
+        const QList<qint64> uneven{1, 37, 64, 100, 5, 2048, 63, 130};
+        const QList<qint64> restAtOnce{0};
+        QTest::newRow("six tips a field") << sample << whole;
+        QTest::newRow("six tips a field, in uneven steps") << sample << uneven;
+        QTest::newRow("six tips a field, the rest at once") << sample << restAtOnce;
+        QTest::newRow("no tips: only fees") << laneTips(0, 0) << uneven;
+        QTest::newRow("one field: the sums fall") << laneTips(1, NumbersPerField) << whole;
+        QTest::newRow("one field, in uneven steps") << laneTips(1, NumbersPerField) << uneven;
+        QTest::newRow("three fields: the sums wander") << laneTips(3, NumbersPerField) << whole;
+        QTest::newRow("three fields, the rest at once") << laneTips(3, NumbersPerField) << restAtOnce;
+        QTest::newRow("twenty numbers a field: nearly every play wins") << laneTips(FieldCount, 20) << uneven;
+        QTest::newRow("every number in a field: six hits every play") << laneTips(1, HighestNumber) << whole;
+    }
+
     // A summary's sum, counts and highest running sum are those of its plays one by one,
     // and its lowest running sum lies below every play's, so that a commit from them is exact.
     void summaryEnclosesEveryPlay()
     {
-        PreparedTips tips;
-        tips.prepare(sampleTips());
+        QFETCH(PreparedTips, tips);
+        QFETCH(QList<qint64>, steps);
         const ChunkStreams streams(StreamBase, ChunkPlays);
+        // Lengths around whole stretches first, then lengths that are none.
+        const QList<qint64> firstLengths{0, 1, 2, 63, 64, 65, 127, 128, 129, 3001};
+        // One for all chunks, as a worker keeps it.
+        ChunkSummariser summariser;
         for (qint64 chunk = 0; chunk < 200; ++chunk) {
-            const qint64 plays = ChunkPlays - 1 - chunk % 70;
+            const qint64 plays = chunk < firstLengths.size() ? firstLengths[chunk] : ChunkPlays - 1 - chunk % 70;
+            const QString where = QStringLiteral("chunk %1 of %2 plays").arg(chunk).arg(plays);
             ChunkSummary summary;
-            QVERIFY(summariseChunk(streams.streamOf(chunk), plays, tips, summary, [](qint64) { return false; }));
+            if (steps.isEmpty()) {
+                // What an abandoned chunk left behind counts for nothing in the next.
+                if (chunk % 5 == 0) {
+                    ChunkSummary abandoned;
+                    QVERIFY(!summariseChunk(summariser, streams.streamOf(chunk + 1000), 3001, tips, abandoned,
+                                            [](qint64 done) { return done >= 2000; }));
+                }
+                QVERIFY(summariseChunk(summariser, streams.streamOf(chunk), plays, tips, summary,
+                                       [](qint64) { return false; }));
+            } else {
+                summariser.restart(streams.streamOf(chunk), plays);
+                qint64 asked = 0;
+                for (qsizetype call = 0;; ++call) {
+                    const qint64 step = steps[call % steps.size()];
+                    asked += step == 0 ? plays - summariser.done() : step;
+                    const bool complete = summariser.advance(step == 0 ? plays - summariser.done() : step, tips);
+                    QCOMPARE(summariser.done(), std::min(asked, plays));
+                    if (complete)
+                        break;
+                    // Every call gets on, by a stretch at least.
+                    QVERIFY2(call <= plays, qPrintable(where));
+                }
+                summary = summariser.summary();
+            }
 
             WyRand generator = streams.streamOf(chunk);
             drawLongRunNumbers(generator, [](quint64) {});
@@ -331,13 +397,15 @@ private slots:
                 sum += prizesOf(packed) - DrawFee;
                 highest = std::max(highest, sum);
             }
-            QCOMPARE(summary.sum, sum);
+            QVERIFY2(summary.sum == sum, qPrintable(where));
             for (int h = 0; h <= NumbersDrawn; ++h)
-                QCOMPARE(summary.fieldsWithHits[std::size_t(h)], tally.fieldsWithHits[std::size_t(h)]);
-            QVERIFY2(summary.lowest <= lowest, qPrintable(QStringLiteral("chunk %1").arg(chunk)));
-            QCOMPARE(summary.highest, highest);
+                QVERIFY2(summary.fieldsWithHits[std::size_t(h)] == tally.fieldsWithHits[std::size_t(h)],
+                         qPrintable(where));
+            QVERIFY2(summary.lowest <= lowest, qPrintable(where));
+            QVERIFY2(summary.highest == highest,
+                     qPrintable(where + QStringLiteral(": highest %1, not %2").arg(summary.highest).arg(highest)));
             // A bound, but a close one: off by at most one stretch's fees.
-            QVERIFY(lowest - summary.lowest <= PlaysPerPackedCount * MostPlayLoss);
+            QVERIFY2(lowest - summary.lowest <= PlaysPerPackedCount * MostPlayLoss, qPrintable(where));
         }
     }
 

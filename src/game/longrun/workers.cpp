@@ -273,7 +273,7 @@ struct LongRunWorkers::Shared {
     }
 
     // Claims the next chunk within the window and summarises it; false when there is none.
-    bool summariseNextChunk(PreparedTips &workerTips, int &tipsGeneration)
+    bool summariseNextChunk(PreparedTips &workerTips, int &tipsGeneration, ChunkSummariser &summariser)
     {
         const qint64 chunk = claimNext();
         if (chunk < 0)
@@ -283,7 +283,8 @@ struct LongRunWorkers::Shared {
         SummarySlot &slot = slotOf(chunk);
         ChunkSummary summary;
         const bool done = summariseChunk(
-            streams.streamOf(chunk), playsOfChunkAfterFirst(chunk), workerTips, summary, [&](qint64 playsDone) {
+            summariser, streams.streamOf(chunk), playsOfChunkAfterFirst(chunk), workerTips, summary,
+            [&](qint64 playsDone) {
                 if (playsDone % PlaysPerProgressReport == 0)
                     slot.progress.store(progressOf(chunk, playsDone), std::memory_order_relaxed);
                 return relaxed(stop) || chunk < relaxed(usableFrom) || generation() != tipsGeneration;
@@ -297,12 +298,13 @@ struct LongRunWorkers::Shared {
     {
         PreparedTips workerTips;
         int tipsGeneration = -1;
+        ChunkSummariser summariser; // one for all chunks, so that none allocates
         StarvationBackOff backOff;
         for (;;) {
             if (relaxed(stop))
                 return;
             backOff.start();
-            if (summariseNextChunk(workerTips, tipsGeneration)) {
+            if (summariseNextChunk(workerTips, tipsGeneration, summariser)) {
                 backOff.afterChunk();
                 continue;
             }
@@ -310,7 +312,7 @@ struct LongRunWorkers::Shared {
             // Read before the stop and the chunks are looked at once more, so that news
             // arriving after that ends the wait at once.
             const quint32 seen = news.load(std::memory_order_seq_cst);
-            if (!stop.load(std::memory_order_seq_cst) && !summariseNextChunk(workerTips, tipsGeneration))
+            if (!stop.load(std::memory_order_seq_cst) && !summariseNextChunk(workerTips, tipsGeneration, summariser))
                 news.wait(seen, std::memory_order_seq_cst);
             sleepers.fetch_sub(1, std::memory_order_relaxed);
         }
@@ -399,7 +401,8 @@ std::optional<ChunkSummary> LongRunWorkers::summaryOf(qint64 chunk, Clock::time_
     }
     if (m_own && m_own->chunk == chunk) {
         // Begun here while waiting for an earlier one: the rest costs less than playing it.
-        m_own->summariser.advance(shared.playsOfChunkAfterFirst(chunk), m_tips);
+        while (!m_own->summariser.advance(shared.playsOfChunkAfterFirst(chunk), m_tips)) {
+        }
         const ChunkSummary summary = m_own->summariser.summary();
         m_own.reset();
         return summary;
