@@ -373,7 +373,7 @@ void LongRunWorkers::retip(const PreparedTips &tips, qint64 chunk)
     m_shared->publishTips(tips);
     m_generation = m_shared->generation();
     m_tips = tips;
-    m_own.reset();
+    m_ownChunk.reset();
     m_ownDone.clear();
     // Released, so that a worker claiming one of the chunks handed back here also sees
     // the new generation and fetches the new tips rather than summarising with its old ones.
@@ -383,8 +383,8 @@ void LongRunWorkers::retip(const PreparedTips &tips, qint64 chunk)
 
 void LongRunWorkers::playHere(qint64 chunk)
 {
-    if (m_own && m_own->chunk <= chunk)
-        m_own.reset();
+    if (m_ownChunk && *m_ownChunk <= chunk)
+        m_ownChunk.reset();
     m_ownDone.erase(m_ownDone.begin(), m_ownDone.upper_bound(chunk));
     m_shared->raise(m_shared->usableFrom, chunk + 1);
     m_shared->raise(m_shared->nextClaim, chunk + 1);
@@ -399,12 +399,12 @@ std::optional<ChunkSummary> LongRunWorkers::summaryOf(qint64 chunk, Clock::time_
         m_ownDone.erase(done);
         return summary;
     }
-    if (m_own && m_own->chunk == chunk) {
+    if (m_ownChunk == chunk) {
         // Begun here while waiting for an earlier one: the rest costs less than playing it.
-        while (!m_own->summariser.advance(shared.playsOfChunkAfterFirst(chunk), m_tips)) {
+        while (!m_ownSummariser.advance(shared.playsOfChunkAfterFirst(chunk), m_tips)) {
         }
-        const ChunkSummary summary = m_own->summariser.summary();
-        m_own.reset();
+        const ChunkSummary summary = m_ownSummariser.summary();
+        m_ownChunk.reset();
         return summary;
     }
     const qint64 plays = shared.playsOfChunkAfterFirst(chunk);
@@ -452,7 +452,7 @@ std::optional<ChunkSummary> LongRunWorkers::summaryOf(qint64 chunk, Clock::time_
 bool LongRunWorkers::canSummariseAhead() const
 {
     const Shared &shared = *m_shared;
-    if (m_own)
+    if (m_ownChunk)
         return true;
     const qint64 next = std::max(shared.nextClaim.load(std::memory_order_relaxed),
                                  shared.usableFrom.load(std::memory_order_relaxed));
@@ -462,20 +462,20 @@ bool LongRunWorkers::canSummariseAhead() const
 void LongRunWorkers::summariseAheadWhileWaiting()
 {
     Shared &shared = *m_shared;
-    if (!m_own) {
+    if (!m_ownChunk) {
         const qint64 later = shared.claimNext();
         if (later < 0)
             return;
-        m_own.emplace(
-            OwnChunk{later, ChunkSummariser(shared.streams.streamOf(later), shared.playsOfChunkAfterFirst(later))});
+        m_ownSummariser.restart(shared.streams.streamOf(later), shared.playsOfChunkAfterFirst(later));
+        m_ownChunk = later;
     }
     const auto before = Clock::now();
-    const bool done = m_own->summariser.advance(PlaysPerLook, m_tips);
+    const bool done = m_ownSummariser.advance(PlaysPerLook, m_tips);
     const double seconds = std::chrono::duration<double>(Clock::now() - before).count();
     if (seconds > 0)
         m_playsPerSecond = m_playsPerSecond * 0.875 + double(PlaysPerLook) / seconds * 0.125;
     if (done) {
-        m_ownDone.emplace(m_own->chunk, m_own->summariser.summary());
-        m_own.reset();
+        m_ownDone.emplace(*m_ownChunk, m_ownSummariser.summary());
+        m_ownChunk.reset();
     }
 }

@@ -63,12 +63,6 @@ public:
     struct Shared;
 
 private:
-    // A later chunk that the committing thread summarises while it waits for one.
-    struct OwnChunk {
-        qint64 chunk;
-        ChunkSummariser summariser;
-    };
-
     bool canSummariseAhead() const;
     void summariseAheadWhileWaiting();
 
@@ -77,7 +71,10 @@ private:
     bool m_commitThreadPlaysToo;
     int m_generation = 0;
     PreparedTips m_tips;
-    std::optional<OwnChunk> m_own;
+    // A later chunk that the committing thread summarises while it waits for one, with a
+    // summariser kept for all of them, so that none allocates.
+    std::optional<qint64> m_ownChunk;
+    ChunkSummariser m_ownSummariser;
     std::map<qint64, ChunkSummary> m_ownDone; // by chunk
     // How fast this thread summarises, as measured while it waits; a guess until then.
     double m_playsPerSecond = 1.5e8;
