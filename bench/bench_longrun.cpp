@@ -91,6 +91,7 @@ void BM_MachineAlone(benchmark::State &state)
     const TipSets tips = sampleTips();
     for (auto _ : state) {
         std::vector<std::thread> engines;
+        engines.reserve(std::size_t(threads));
         for (int t = 0; t < threads; ++t) {
             engines.emplace_back([&tips, t] {
                 WyRand rng(12345 + quint64(t));
