@@ -96,12 +96,7 @@ locker=$!
 sleep 0.2
 (cd "$tmp/locked" && exec env XDG_RUNTIME_DIR="$tmp/runtime" QT_QPA_PLATFORM=xcb "$program" >"$work/locked.log" 2>&1) &
 locked_copy=$!
-box=
-for _ in $(seq 100); do
-    box=$(titled_windows | grep -vx "$window" | head -n 1 || true)
-    [ -n "$box" ] && break
-    sleep 0.1
-done
+box=$(other_titled_window "$window")
 [ -n "$box" ] || fail "no message appeared where the running copy cannot be reached"
 xdotool windowactivate --sync "$box" key Return
 status=0

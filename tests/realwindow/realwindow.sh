@@ -37,17 +37,10 @@ if [ -z "${KUGRA_REALWINDOW_SESSION:-}" ] && command -v dbus-run-session >/dev/n
     exec dbus-run-session -- bash "$0" "$@"
 fi
 
+name=realwindow
 program=$(realpath "$1")
-readonly skipped=77
+source "$(dirname "${BASH_SOURCE[0]}")/programwindows.sh"
 readonly screen_width=1920 screen_height=1080
-readonly title='^Kugra: 6 aus 49$'
-
-step() { echo "realwindow: $*"; }
-fail() {
-    echo "realwindow: FAILED: $*" >&2
-    [ -s "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log" >&2
-    exit 1
-}
 
 for tool in Xvfb xauth; do
     if ! command -v "$tool" >/dev/null; then
@@ -112,29 +105,6 @@ step "X server on display $DISPLAY"
 
 # --- helpers -------------------------------------------------------------------
 
-start_program() {
-    (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$@" "$program" >"$work/program.log" 2>&1) &
-    program_pid=$!
-}
-
-# Waits for the program to end by itself and checks that it ended well.
-wait_for_program_end() {
-    for _ in $(seq 300); do
-        kill -0 "$program_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$program_pid" 2>/dev/null && fail "the program did not end after \"Beenden\""
-    local status=0
-    wait "$program_pid" || status=$?
-    program_pid=
-    [ "$status" -eq 0 ] || fail "the program ended with exit status $status"
-}
-
-# The visible windows with the program's title, one id a line.
-titled_windows() {
-    xdotool search --onlyvisible --name "$title" 2>/dev/null || true
-}
-
 main_window() {
     local id
     for _ in $(seq 300); do
@@ -144,16 +114,6 @@ main_window() {
         sleep 0.1
     done
     fail "no window titled \"Kugra: 6 aus 49\" appeared"
-}
-
-# "X Y WIDTH HEIGHT" of a window's client area on the screen.
-geometry() {
-    xwininfo -id "$1" | awk '
-        /Absolute upper-left X/ { x = $NF }
-        /Absolute upper-left Y/ { y = $NF }
-        /^ *Width:/ { w = $NF }
-        /^ *Height:/ { h = $NF }
-        END { print x, y, w, h }'
 }
 
 # Clicks at a point of the window's client area, in its own pixels.
@@ -192,12 +152,7 @@ for field in 1 2 3 4 5 6; do
 done
 click "$window" 476 20                                   # "Auslosung starten"
 
-box=
-for _ in $(seq 100); do
-    box=$(titled_windows | grep -vx "$window" | head -n 1 || true)
-    [ -n "$box" ] && break
-    sleep 0.1
-done
+box=$(other_titled_window "$window")
 [ -n "$box" ] || fail "no result box appeared after \"Auslosung starten\" (are all 36 numbers ticked?)"
 sleep 0.2
 read -r x y width height < <(geometry "$box")
@@ -322,12 +277,7 @@ press() {
 }
 press alt+e
 press alt+a
-box=$(titled_windows | grep -vx "$window" | head -n 1 || true)
-for _ in $(seq 50); do
-    [ -n "$box" ] && break
-    sleep 0.1
-    box=$(titled_windows | grep -vx "$window" | head -n 1 || true)
-done
+box=$(other_titled_window "$window")
 [ -n "$box" ] || fail "no notice box appeared"
 check_frame_centred "$box" "notice box"
 xdotool key Return

@@ -2,19 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Sourced by the real-window scripts that need a window manager: an Xvfb of
-# their own with openbox on it, the program in a scratch folder, and ways to
-# find and measure its windows. The caller sets `name` (for messages) and
-# `program` (an absolute path) first.
+# their own with openbox on it, and the program's windows as openbox frames
+# them. The caller sets `name` (for messages) and `program` (an absolute path)
+# first.
 
-readonly skipped=77
-readonly title='^Kugra: 6 aus 49$'
-
-step() { echo "$name: $*"; }
-fail() {
-    echo "$name: FAILED: $*" >&2
-    [ -s "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log" >&2
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/programwindows.sh"
 
 for tool in Xvfb xauth; do
     if ! command -v "$tool" >/dev/null; then
@@ -88,29 +80,6 @@ stop_x_server() {
     manager_pid= server_pid=
 }
 
-# start_program [env assignments...]: the game in the scratch folder, on X11.
-start_program() {
-    (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$@" "$program" >"$work/program.log" 2>&1) &
-    program_pid=$!
-}
-
-# Waits for the program to end by itself and checks its exit status.
-wait_for_program_end() {
-    for _ in $(seq 300); do
-        kill -0 "$program_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$program_pid" 2>/dev/null && fail "the program did not end"
-    local status=0
-    wait "$program_pid" || status=$?
-    program_pid=
-    [ "$status" -eq 0 ] || fail "the program ended with exit status $status"
-}
-
-titled_windows() {
-    xdotool search --onlyvisible --name "$title" 2>/dev/null || true
-}
-
 # The id of the program's main window, once the window manager has framed it.
 main_window() {
     local id
@@ -124,16 +93,6 @@ main_window() {
         sleep 0.1
     done
     fail "no window titled \"Kugra: 6 aus 49\" appeared"
-}
-
-# "X Y WIDTH HEIGHT" of a window's client area on the screen.
-geometry() {
-    xwininfo -id "$1" | awk '
-        /Absolute upper-left X/ { x = $NF }
-        /Absolute upper-left Y/ { y = $NF }
-        /^ *Width:/ { w = $NF }
-        /^ *Height:/ { h = $NF }
-        END { print x, y, w, h }'
 }
 
 # "X Y WIDTH HEIGHT" of the window with the frame the window manager put around it.
