@@ -16,11 +16,10 @@
 // plays can be played ahead on another core. It takes every core this process can keep
 // busy, counted once at its start, or this thread alone where that is one core or the
 // run is a single chunk long (which leaves workers nothing to do ahead).
-template<LongRunPump Pump>
-void playLongRun(LongRunGame game, qint64 plays, WyRand &generator, Pump &pump)
+template<LongRunPump Pump, LongRunPacer Pacer = PumpPacer>
+void playLongRun(LongRunGame game, qint64 plays, WyRand &generator, Pump &pump, Pacer pacer = {})
 {
     ChunkStreams streams(generator.next());
-    PumpPacer pacer;
     const int cores = longRunCores();
     if (cores > 1 && plays > streams.chunkPlays())
         playLongRunParallel(plays, game, streams, pump, pacer, LongRunThreads{cores - 1});
