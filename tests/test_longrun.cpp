@@ -3,15 +3,12 @@
 #include "formfixture.h"
 #include "longrunfixture.h"
 
-#include "game/longrun/workers.h"
 #include "game/money.h"
 #include "platform/rtl/convert.h"
 
 #include <QTimer>
 
-#include <chrono>
 #include <limits>
-#include <thread>
 
 namespace {
 
@@ -79,9 +76,9 @@ private slots:
     void runOfNPlaysCountsEveryPlay_data()
     {
         QTest::addColumn<quint32>("plays");
-        QTest::newRow("one thread") << 5000u;
-        // Long enough for chunks on worker threads, where the machine has more than one core.
-        QTest::newRow("many chunks") << 300000u;
+        QTest::newRow("played in blocks") << 5000u;
+        // Long enough for stretches drawn whole.
+        QTest::newRow("drawn whole") << 300000u;
     }
     void runOfNPlaysCountsEveryPlay()
     {
@@ -109,78 +106,30 @@ private slots:
         QVERIFY(fixture.dialogs.empty());
     }
 
-    // The window's run on every core against the same run on one: the run's streams come
-    // from the shared generator, so with the generator put back both play the same draws.
-    void allCoresPlayAsOneCoreDoes_data()
-    {
-        QTest::addColumn<qint32>("start");
-        QTest::addColumn<quint32>("plays");
-        QTest::newRow("far from every limit") << 1000000000 << 3000000u;
-        QTest::newRow("at the top of the balance") << std::numeric_limits<qint32>::max() << 1000000u;
-        QTest::newRow("from 1000") << 1000 << 1000000u;
-        QTest::newRow("near the credit limit") << -9990 << 1000000u;
-    }
-    void allCoresPlayAsOneCoreDoes()
-    {
-        QFETCH(qint32, start);
-        QFETCH(quint32, plays);
-        FormFixture fixture;
-        fixture.tickSixEverywhere();
-        Form1->Edit3->setText(QString::number(plays));
-        const RandomGenerator generator = randomizer();
-        const auto runOn = [&](int cores) {
-            randomizer() = generator;
-            Form1->Balance = start;
-            Form1->Statistics = GameStatistics();
-            Form1->CreditBlocked = false;
-            setLongRunCores(cores);
-            Form1->Button6->click();
-            setLongRunCores(0);
-            return std::tuple(Form1->Balance, Form1->Statistics, Form1->Gauge1->Progress(), Form1->CreditBlocked);
-        };
-
-        const auto oneCore = runOn(1);
-        const auto allCores = runOn(0);
-
-        QCOMPARE(allCores, oneCore);
-        QVERIFY(fixture.dialogs.empty());
-    }
-
-    // A run started inside a pump of a run on every core (the first pump: the only one
-    // that every run has, however fast): far from every limit, where and when it starts
-    // changes nothing, so both runs on every core add up as on one core.
-    void nestedRunOnAllCoresAddsUpAsOnOneCore()
+    // A run started inside the first pump of another (the only pump every run has, however
+    // fast) plays all its plays, and the outer run then all of its own.
+    void nestedRunAddsItsPlays()
     {
         FormFixture fixture;
         fixture.tickSixEverywhere();
-        const RandomGenerator generator = randomizer();
-        const auto runOn = [&](int cores) {
-            randomizer() = generator;
-            Form1->Balance = 1000000000;
-            Form1->Statistics = GameStatistics();
-            Form1->Edit3->setText(QStringLiteral("3000000"));
-            duringPump(1, [] {
-                Form1->Button7->click();
-                Form1->Edit3->setText(QStringLiteral("500000"));
-                Form1->Button6->click();
-            });
-            setLongRunCores(cores);
+        Form1->Balance = 1000000000;
+        Form1->Edit3->setText(QStringLiteral("3000000"));
+        duringPump(1, [] {
+            Form1->Button7->click();
+            Form1->Edit3->setText(QStringLiteral("500000"));
             Form1->Button6->click();
-            setLongRunCores(0);
-            return std::tuple(Form1->Balance, Form1->Statistics, Form1->Gauge1->Progress());
-        };
+        });
 
-        const auto oneCore = runOn(1);
-        const auto allCores = runOn(0);
+        Form1->Button6->click();
 
-        QCOMPARE(std::get<1>(allCores)[1], 3500000u);
-        QCOMPARE(allCores, oneCore);
+        QCOMPARE(Form1->Statistics[1], 3500000u);
+        QCOMPARE(fieldsCounted(Form1->Statistics), 6u * 3500000u);
     }
 
-    // An error in a run on every core leaves the game as the plays before it made it:
-    // as many plays on one core from the same generator come out the same. The error
-    // play pays no interest from this balance and has no fee yet.
-    void countUnreadableDuringARunOnAllCores_data()
+    // An error in a long run ends it where it happens: a count changed in the first pump
+    // is read in play 2, after its interest and before its fee, so play 1 alone counts; the
+    // start stays disabled and nothing is saved.
+    void countUnreadableDuringALongRun_data()
     {
         QTest::addColumn<QString>("newCount");
         QTest::addColumn<QString>("message");
@@ -189,39 +138,24 @@ private slots:
         QTest::newRow("zero") << "0"
                               << "Gleitkommadivision durch Null.";
     }
-    void countUnreadableDuringARunOnAllCores()
+    void countUnreadableDuringALongRun()
     {
         QFETCH(QString, newCount);
         QFETCH(QString, message);
         constexpr quint32 Plays = 2000000000; // never reached: the error ends the run
-        constexpr qint32 Start = 1000000000;
         FormFixture fixture;
         fixture.tickSixEverywhere();
-        Form1->Balance = Start;
+        Form1->Balance = 1000000000;
         Form1->Edit3->setText(QString::number(Plays));
-        const RandomGenerator generator = randomizer();
-        duringPump(2, [=] { Form1->Edit3->setText(newCount); });
+        duringPump(1, [=] { Form1->Edit3->setText(newCount); });
 
         clickStart();
 
         QCOMPARE(fixture.texts(DialogKind::Error), QStringList{message});
         QVERIFY(!Form1->Button6->isEnabled());
-        const quint32 played = Form1->Statistics[1];
-        QVERIFY(played > 0 && played < Plays);
-        const qint32 balance = Form1->Balance;
-        const GameStatistics statistics = Form1->Statistics;
-
-        randomizer() = generator;
-        Form1->Balance = Start;
-        Form1->Statistics = GameStatistics();
-        Form1->Edit3->setText(QString::number(played));
-        setLongRunCores(1);
-        Form1->Button7->click(); // "Abbrechen" enables the start again after an error
-        Form1->Button6->click();
-        setLongRunCores(0);
-
-        QCOMPARE(Form1->Balance, balance);
-        QCOMPARE(Form1->Statistics, statistics);
+        QCOMPARE(Form1->Statistics[1], 1u);
+        QCOMPARE(fieldsCounted(Form1->Statistics), 6u);
+        QVERIFY(!QFile::exists(QStringLiteral("Save.dat")));
     }
 
     // From 1000 without a prize, play 150 finds the balance below the limit.
@@ -384,53 +318,6 @@ private slots:
         QCOMPARE(Form1->Statistics[1], 0u);
         QCOMPARE(Form1->Label5->Caption(), PastInterest.arg(-110));
         QCOMPARE(Form1->Gauge1->Progress(), 0);
-    }
-
-    // Workers that get no time of a core (held here, as a machine busy with other programs
-    // holds them) never hold up the end of a run: Escape ends it, and the plays made are
-    // on show and saved at once.
-    void cancelDoesNotWaitForWorkersWithoutACore()
-    {
-#if defined(__linux__)
-        if (longRunCores() < 2)
-            QSKIP("one core runs no workers");
-        FormFixture fixture;
-        fixture.tickSixEverywhere();
-        Form1->Button8->click();
-        Form1->Balance = 2000000000;
-        Form1->Edit3->setText(QStringLiteral("2000000000"));
-        BackgroundThreadHold hold;
-        qsizetype held = 0;
-        for (int pump = 2; pump <= 5; ++pump)
-            duringPump(pump, [&] { held = hold.holdNew(); });
-        duringPump(6, [] { QTest::keyClick(Form1, Qt::Key_Escape); });
-        // Lets the workers go if the run waits for them, so that the test ends either way.
-        std::atomic<bool> runEnded{false};
-        std::atomic<bool> releasedForTheRun{false};
-        std::thread watchdog([&] {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!runEnded.load() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (!runEnded.load()) {
-                releasedForTheRun.store(true);
-                BackgroundThreadHold::release();
-            }
-        });
-
-        Form1->Button6->click();
-        runEnded.store(true);
-        watchdog.join();
-
-        QVERIFY2(!releasedForTheRun.load(), "the run waited for workers that got no time of a core");
-        if (held == 0)
-            QSKIP("no worker ran at the idle class here, so none could be told apart to hold");
-        const quint32 played = Form1->Statistics[1];
-        QVERIFY(played > 0 && played < 2000000000u);
-        QCOMPARE(Form1->Edit1->text(), intToStr(Form1->Balance) + QStringLiteral(" €"));
-        QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(Form1->Balance, countersOf(Form1->Statistics)));
-#else
-        QSKIP("holds threads by Linux signals");
-#endif
     }
 
     void cancelWithoutARun()
@@ -609,8 +496,8 @@ private slots:
     void closeBoxDuringTheRunLetsItFinish_data()
     {
         QTest::addColumn<quint32>("plays");
-        QTest::newRow("one thread") << 3000u;
-        QTest::newRow("many chunks") << 3000000u;
+        QTest::newRow("played in blocks") << 3000u;
+        QTest::newRow("drawn whole") << 3000000u;
     }
     void closeBoxDuringTheRunLetsItFinish()
     {

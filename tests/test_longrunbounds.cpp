@@ -88,10 +88,6 @@ private slots:
                 ++expected;
             QVERIFY2(PumpPacer::nextCandidate(play) == expected, qPrintable(QString::number(play)));
         }
-        // A parallel run commits whole chunks and asks again from the play after each.
-        constexpr qint64 chunk = 65536;
-        for (qint64 k = 1; k <= 3; ++k)
-            QCOMPARE(PumpPacer::nextCandidate(k * chunk + 1), k * chunk + 1);
     }
 };
 

@@ -1,23 +1,20 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Every engine of the long run and every path it takes, against the long run written out
-// step by step (longrunmodel.h), on the same draws: the one-core engine play by play and
-// in blocks far from the limits, on a script and on the chunk streams, and the run on
-// all cores with its chunk summaries committed. The engines share their scoring, so
-// comparing them with each other cannot catch a rule changed in all of them or in a
-// path that only some of them take; comparing each with the model can.
+// The long run's paths that a script can steer, against the long run written out step
+// by step (longrunmodel.h), on the same draws: play by play with a pump in every play,
+// and in blocks far from the limits and towards the top. The paths share their scoring,
+// so comparing them with each other cannot catch a rule changed in all of them;
+// comparing each with the model can. Stretches drawn whole follow no script; their
+// distribution is held to the model's by test_longrundistribution.
 #include "countersfixture.h"
 #include "interestcases.h"
 #include "longrunfixture.h"
 #include "longrunmodel.h"
 #include "playcases.h"
 
-#include "game/longrun/allcores.h"
 #include "game/longrun/draw.h"
 #include "game/longrun/player.h"
-#include "game/longrun/streams.h"
-#include "game/longrun/workers.h"
 #include "platform/rtl/random.h"
 
 #include <QMap>
@@ -42,11 +39,6 @@ using PumpActions = QMap<qint64, std::function<void(Game &)>>;
 constexpr qint32 Highest = std::numeric_limits<qint32>::max();
 constexpr qint32 Lowest = std::numeric_limits<qint32>::min();
 constexpr quint32 HighestCounter = std::numeric_limits<quint32>::max();
-// Small chunks, so that a run of some hundred plays has several.
-constexpr qint64 ChunkPlays = 256;
-constexpr quint64 StreamBase = 0x6d6f64656cULL;
-constexpr qint64 StreamPlays = 6 * ChunkPlays + 17;
-
 // Field g holds 7 − g of the numbers 1..6: the jackpot draw hits the fields 6, 5, 4, 3, 2
 // and 1 times. The other numbers of the fields lie in 13..41, so a draw from 42..49 hits
 // nothing, and the three-hit draw hits fields 1 to 4 three times.
@@ -106,48 +98,6 @@ private:
     std::vector<quint32> m_values;
 };
 
-// What the chunk streams of StreamBase draw in plays plays, as script values.
-std::vector<quint32> streamScript(qint64 plays)
-{
-    const ChunkStreams streams(StreamBase, ChunkPlays);
-    std::vector<quint32> values;
-    for (qint64 chunk = 0; chunk * ChunkPlays < plays; ++chunk) {
-        WyRand generator = streams.streamOf(chunk);
-        const qint64 inChunk = std::min(ChunkPlays, plays - chunk * ChunkPlays);
-        for (qint64 p = 0; p < inChunk; ++p)
-            drawLongRunNumbers(generator, [&](quint64 number) { values.push_back(quint32(number - 1)); });
-    }
-    return values;
-}
-
-// Tips on the stream's draws: field g takes hits numbers of the draw of the given play
-// and fills up with numbers that draw lacks, so that it hits exactly that often there.
-TipSets tipsOnStream(const std::vector<quint32> &script, const std::array<std::pair<qint64, int>, FieldCount> &fields)
-{
-    TipSets tips;
-    for (int g = 1; g <= FieldCount; ++g) {
-        const auto [play, hits] = fields[std::size_t(g - 1)];
-        NumberSet drawn;
-        for (int k = 0; k < NumbersDrawn; ++k)
-            drawn.include(int(script[std::size_t((play - 1) * NumbersDrawn + k)]) + 1);
-        for (int k = 0; k < hits; ++k)
-            tips[g].include(int(script[std::size_t((play - 1) * NumbersDrawn + k)]) + 1);
-        for (int n = LowestNumber; tips[g].countInPlay() < NumbersPerField; ++n) {
-            if (!drawn.contains(n))
-                tips[g].include(n);
-        }
-    }
-    return tips;
-}
-
-// Six hits for field 1 and field 4, five, four and three for fields 2, 3 and 5, each in
-// a play inside a chunk, where only a summary sees it; field 6 none at the end.
-TipSets streamTips()
-{
-    static const std::vector<quint32> script = streamScript(StreamPlays);
-    return tipsOnStream(script, {{{300, 6}, {700, 5}, {1000, 4}, {1300, 6}, {450, 3}, {1500, 0}}});
-}
-
 struct Case {
     qint32 start = 0;
     Counters counters = ZeroCounters;
@@ -155,10 +105,8 @@ struct Case {
     qint64 plays = 0;
     std::optional<qint32> scale{}; // the count text; the run's length unless given
     std::vector<quint32> script{};
-    bool fromStreams = false; // script is streamScript(plays): the chunk engines run too
     PumpActions actions{};
-    bool summariesApply = false; // the run on all cores must commit some chunks by their summaries
-    bool everyOutcome = false;   // fields with each number of hits 0..6 must come up
+    bool everyOutcome = false; // fields with each number of hits 0..6 must come up
 };
 
 // Everything a run shares with the handlers in its pumps, and what it showed.
@@ -175,7 +123,6 @@ struct Run {
     QList<int> progressAtPumps;
     QList<qint32> balanceAtPumps;
     std::size_t scriptTaken = 0;
-    qint64 committedChunks = 0;
     QString error;
 };
 
@@ -242,7 +189,7 @@ private:
 struct PumpEveryPlay {
     static bool due(qint64) { return true; }
     static qint64 nextCandidate(qint64 play) { return play; }
-    static bool mayPumpWithin(qint64 first, qint64 last) { return first <= last; }
+    static qint64 nextFixedPump(qint64 play) { return play; }
 };
 
 // Hands the engine the script's draws whole, keeping its place in itself, so that the
@@ -268,62 +215,32 @@ private:
 };
 
 enum class Engine {
-    OneCorePlayByPlay,    // a pump in every play
-    OneCoreBlocks,        // pumps only where the case has them, blocks far from the limits
-    OneCoreStreams,       // the same on the chunk streams
-    AllCores,             // workers summarise, the committing thread always waits for them
-    AllCoresCommitterToo, // the committing thread plays chunks itself rather than wait
+    PlayByPlay, // a pump in every play
+    Blocks,     // pumps only where the case has them, blocks far from the limits
 };
 
 const char *nameOf(Engine engine)
 {
-    switch (engine) {
-    case Engine::OneCorePlayByPlay: return "one core, play by play";
-    case Engine::OneCoreBlocks: return "one core, blocks";
-    case Engine::OneCoreStreams: return "one core on the streams";
-    case Engine::AllCores: return "all cores";
-    case Engine::AllCoresCommitterToo: return "all cores, the committing thread playing too";
-    }
-    return "";
+    return engine == Engine::PlayByPlay ? "play by play" : "blocks";
 }
 
-QList<Engine> enginesFor(const Case &c)
-{
-    QList<Engine> engines{Engine::OneCorePlayByPlay, Engine::OneCoreBlocks};
-    if (c.fromStreams)
-        engines << Engine::OneCoreStreams << Engine::AllCores << Engine::AllCoresCommitterToo;
-    return engines;
-}
+const QList<Engine> Engines{Engine::PlayByPlay, Engine::Blocks};
 
 Run runOnEngine(Engine engine, const Case &c)
 {
     Run run(c);
     const QList<qint64> pumpPlays = pumpPlaysOf(c.actions);
-    EnginePump pump(run, c.actions, engine == Engine::OneCorePlayByPlay ? QList<qint64>() : pumpPlays);
-    PumpAtPlays pacer(pumpPlays);
+    EnginePump pump(run, c.actions, engine == Engine::PlayByPlay ? QList<qint64>() : pumpPlays);
     WholeDrawScript script(c.script);
-    ChunkStreams streams(StreamBase, ChunkPlays);
     const LongRunGame game{run.game.balance, run.game.statistics, run.game.tips};
     run.error = errorOf([&] {
-        switch (engine) {
-        case Engine::OneCorePlayByPlay: playLongRunLoop(c.plays, game, script, pump, PumpEveryPlay()); break;
-        case Engine::OneCoreBlocks: playLongRunLoop(c.plays, game, script, pump, pacer); break;
-        case Engine::OneCoreStreams: playLongRunStreams(c.plays, game, streams, pump, pacer); break;
-        case Engine::AllCores:
-            run.committedChunks = playLongRunParallel(c.plays, game, streams, pump, pacer, LongRunThreads{3, false});
-            break;
-        case Engine::AllCoresCommitterToo:
-            run.committedChunks = playLongRunParallel(c.plays, game, streams, pump, pacer, LongRunThreads{2, true});
-            break;
-        }
+        if (engine == Engine::PlayByPlay)
+            playLongRunLoop(c.plays, game, script, pump, PumpEveryPlay());
+        else
+            playLongRunLoop(c.plays, game, script, pump, PumpAtPlays(pumpPlays));
     });
     run.scriptTaken = script.position();
     return run;
-}
-
-bool takesScript(Engine engine)
-{
-    return engine == Engine::OneCorePlayByPlay || engine == Engine::OneCoreBlocks;
 }
 
 // Handlers inside the pumps.
@@ -472,43 +389,6 @@ private slots:
                                                   .plays = 100,
                                                   .script = noHits.values(),
                                                   .actions = {{25, [](Game &game) { game.scaleUnreadable = true; }}}};
-
-        // On the chunk streams, where the runs on all cores take part.
-        const std::vector<quint32> stream = streamScript(StreamPlays);
-        const TipSets tips = streamTips();
-        const qint64 chunkStart = 2 * ChunkPlays + 1;
-        const qint64 insideChunk = 3 * ChunkPlays + 77;
-        const auto onStream = [&](qint32 start, TipSets onTips = TipSets(), PumpActions actions = {}) {
-            return Case{.start = start,
-                        .tips = onTips,
-                        .plays = StreamPlays,
-                        .script = stream,
-                        .fromStreams = true,
-                        .actions = std::move(actions)};
-        };
-        Case far = onStream(1000000, tips);
-        far.summariesApply = true;
-        far.everyOutcome = true;
-        QTest::newRow("streams: far from the limits, every outcome") << far;
-        Case full = onStream(1000000, tips);
-        full.counters = Counters(GameStatistics::CounterCount, HighestCounter - 1000);
-        full.summariesApply = true;
-        QTest::newRow("streams: counters near their top") << full;
-        Case draining = onStream(3000);
-        draining.summariesApply = true;
-        QTest::newRow("streams: no tips, fees down to the credit limit") << draining;
-        QTest::newRow("streams: in debt, prizes climb out") << onStream(-200, tips);
-        QTest::newRow("streams: near the top") << onStream(Highest - 150000, tips);
-        QTest::newRow("streams: at the top") << onStream(Highest, tips);
-        QTest::newRow("streams: new tips inside a chunk, back at the next chunk")
-            << onStream(1000000, tips,
-                        {{insideChunk, [](Game &game) { game.tips[3] = game.tips[1]; }},
-                         {4 * ChunkPlays + 1, [](Game &game) { game.tips = streamTips(); }}});
-        QTest::newRow("streams: Neustart at a chunk's start") << onStream(1000000, tips, {{chunkStart, neustart}});
-        QTest::newRow("streams: cancel inside a chunk") << onStream(1000000, tips, {{insideChunk, cancel}});
-        QTest::newRow("streams: into debt at a chunk's start") << onStream(1000000, tips, {{chunkStart, intoDebt}});
-        QTest::newRow("streams: bonus to the top at a chunk's start")
-            << onStream(Highest - 250000, tips, {{chunkStart, bonus}});
     }
     void enginesPlayAsTheModel()
     {
@@ -520,9 +400,9 @@ private slots:
             QVERIFY2(pumpingAsTheCase.game.statistics[counter] > statisticsOf(c.counters)[counter],
                      qPrintable(QStringLiteral("no field with %1 hits").arg(h)));
         }
-        for (const Engine engine : enginesFor(c)) {
+        for (const Engine engine : Engines) {
             const Run run = runOnEngine(engine, c);
-            const Run &model = engine == Engine::OneCorePlayByPlay ? pumpingEveryPlay : pumpingAsTheCase;
+            const Run &model = engine == Engine::PlayByPlay ? pumpingEveryPlay : pumpingAsTheCase;
             [&] {
                 QCOMPARE(run.error, model.error);
                 QCOMPARE(run.game.balance, model.game.balance);
@@ -530,10 +410,7 @@ private slots:
                 QCOMPARE(run.progressAtPumps, model.progressAtPumps);
                 QCOMPARE(run.balanceAtPumps, model.balanceAtPumps);
                 QCOMPARE(run.game.gauge, model.game.gauge);
-                if (takesScript(engine))
-                    QCOMPARE(run.scriptTaken, model.scriptTaken);
-                if (engine == Engine::AllCores && c.summariesApply)
-                    QVERIFY2(run.committedChunks > 0, "no chunk was committed by its summary");
+                QCOMPARE(run.scriptTaken, model.scriptTaken);
             }();
             if (QTest::currentTestFailed()) {
                 qWarning("engine: %s", nameOf(engine));
@@ -555,7 +432,7 @@ private slots:
         const Run model = runOnModel(c, false);
         QCOMPARE(model.game.balance, longRun);
         QCOMPARE(model.game.statistics[GameStatistics::DrawsPlayed], played ? 1u : 0u);
-        for (const Engine engine : enginesFor(c)) {
+        for (const Engine engine : Engines) {
             const Run run = runOnEngine(engine, c);
             QVERIFY2(run.game.balance == longRun, nameOf(engine));
             QVERIFY2(run.game.statistics == model.game.statistics, nameOf(engine));
@@ -573,7 +450,7 @@ private slots:
                      .plays = 1,
                      .script = PlayCases::DrawOneToSix};
         QCOMPARE(runOnModel(c, false).game.balance, afterFee);
-        for (const Engine engine : enginesFor(c))
+        for (const Engine engine : Engines)
             QVERIFY2(runOnEngine(engine, c).game.balance == afterFee, nameOf(engine));
     }
 };

@@ -10,12 +10,10 @@
 #   atspi.py focused              the name of the control with the keyboard focus
 #   atspi.py ticked FIELD         the ticked numbers of a game field
 #   atspi.py status               the status bar's text
-#   atspi.py hint-during-run WINDOW X Y SAVEFILE
-#                                 presses "mal starten" (Alt+M), moves the pointer onto
-#                                 X,Y of WINDOW ("Beenden") while the run goes on (until
-#                                 the run's end writes SAVEFILE), and checks that the
-#                                 status bar keeps its text until the run is over and
-#                                 only then shows the hint there
+#   atspi.py hint-after-run WINDOW X Y SAVEFILE
+#                                 presses "mal starten" (Alt+M), waits for the run's end
+#                                 to write SAVEFILE, moves the pointer onto X,Y of WINDOW
+#                                 ("Beenden") and checks that the status bar shows its hint
 import subprocess
 import sys
 import time
@@ -145,53 +143,34 @@ def status():
     print(text_of(child_with_role(window(MAIN), pyatspi.ROLE_STATUS_BAR)))
 
 
-def hint_during_run(window_id, x, y, save_file):
+def hint_after_run(window_id, x, y, save_file):
     import os
 
     bar = child_with_role(window(MAIN), pyatspi.ROLE_STATUS_BAR)
-    before = text_of(bar)
 
     def saved():
         status = os.stat(save_file)
         return (status.st_mtime_ns, status.st_size)
 
-    last_save = saved()
-
-    def running():
-        # The run saves when it ends, and only then.
-        return saved() == last_save
-
-    # Pressed through the window system, as a player does; a mnemonic clicks after a moment.
+    before = saved()
+    # Pressed through the window system, as a player does; the run saves when it ends.
     subprocess.run(["xdotool", "key", "alt+m"], check=True)
-    time.sleep(0.3)
-    seen_running = 0
-    for step in range(4):
-        subprocess.run(["xdotool", "mousemove", "--window", window_id, str(int(x) + step), str(y)], check=True)
-        time.sleep(0.05)
-        now = text_of(bar)
-        if not running():
-            break
-        seen_running += 1
-        if now != before:
-            fail("during the run the status bar changed from %r to %r" % (before, now))
-    if seen_running == 0:
-        print("Save.dat after the run: %r" % open(save_file, "rb").read(), file=sys.stderr)
-        fail("the run was over before the pointer had moved (or did not start); it must last longer")
-    # "Abbrechen" by Escape ends the run; back at idle the hint follows the pointer.
-    subprocess.run(["xdotool", "key", "Escape"], check=True)
-    for _ in range(600):
-        if not running():
+    for _ in range(200):
+        if saved() != before:
             break
         time.sleep(0.05)
     else:
-        fail("the run did not end after Escape")
+        fail("the run did not end within ten seconds")
+    # Back at idle, the hint follows the pointer.
+    subprocess.run(["xdotool", "mousemove", "--window", window_id, x, y], check=True)
     for _ in range(100):
         if text_of(bar) == "Beendet dieses Programm":
             break
         time.sleep(0.05)
     else:
         fail("after the run the status bar shows %r, not the hint of \"Beenden\"" % text_of(bar))
-    print("%d looks during the run: %r; after it: %r" % (seen_running, before, text_of(bar)))
+    lines = open(save_file, "rb").read().split(b"\r\n")
+    print("%s draws played; after it: %r" % (lines[1].decode(), text_of(bar)))
 
 
 def main(arguments):
@@ -206,8 +185,8 @@ def main(arguments):
         ticked(int(arguments[1]))
     elif command == "status":
         status()
-    elif command == "hint-during-run":
-        hint_during_run(*arguments[1:5])
+    elif command == "hint-after-run":
+        hint_after_run(*arguments[1:5])
     else:
         fail("unknown command %r" % command)
 

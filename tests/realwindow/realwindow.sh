@@ -23,8 +23,8 @@
 #      balance and the statistics row by row; a click on the disabled main
 #      window gives the statistics window the keyboard focus, where Escape
 #      closes it; "wmctrl -c" cannot close the main window while the statistics
-#      window is open; and the pointer moved onto "Beenden" during a long run
-#      leaves the status bar as it is until the run is over.
+#      window is open; and a long run of 2,147,483,647 plays ends at once, after
+#      which the status bar follows the pointer.
 #
 # usage: realwindow.sh PROGRAM
 # Exits 77 (skipped) where no X server can be started, or, after the first
@@ -255,7 +255,7 @@ xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did 
 bus_pid=$!
 sleep 0.3
 
-# One core, so that a long run takes long enough to move the pointer during it.
+# One core, as on a small machine.
 start_program QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 taskset -c 0
 window=$(main_window)
 atspi wait
@@ -315,7 +315,7 @@ done
 xdotool search --onlyvisible --name '^Spielstatistik$' >/dev/null 2>&1 && fail "Escape did not close the statistics window"
 step "a click on the disabled main window focused the statistics window; Escape closed it"
 
-# A long run on the tips 1 to 6 in every field, with the pointer moved onto "Beenden" meanwhile.
+# A long run on the tips 1 to 6 in every field, then the pointer onto "Beenden".
 xdotool windowactivate --sync "$window"
 press alt+n
 press alt+l
@@ -332,13 +332,13 @@ click "$window" $((40 + 30)) $((312 + 12))
 xdotool type BonusQ
 click "$window" $((152 + 8 + 30)) $((424 + 7 + 10))        # the count of plays
 xdotool key ctrl+a
-xdotool type 250000000
+xdotool type 2147483647
 xdotool mousemove --window "$window" 300 470                # over nothing with a hint
 sleep 0.2
 for field in 1 2 3 4 5 6; do
     [ "$(atspi ticked $field)" = "1 2 3 4 5 6" ] || fail "game field $field holds \"$(atspi ticked $field)\", not 1 to 6"
 done
-run=$(atspi hint-during-run "$window" 950 20 "$work/Save.dat") || fail "the status bar did not stand still during the long run"
+run=$(atspi hint-after-run "$window" 950 20 "$work/Save.dat") || fail "the long run or the hint after it failed"
 step "long run: $run"
 
 click "$window" 956 20                                      # "Beenden"

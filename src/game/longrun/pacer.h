@@ -6,10 +6,16 @@
 
 #include <chrono>
 #include <concepts>
+#include <limits>
 
-// When a run pumps. The loop asks due(play) in every play from nextCandidate(play) on;
-// a run that hands whole stretches of plays to other threads asks mayPumpWithin(first,
-// last) instead, and plays that stretch itself, asking due() again, only if it says yes.
+// When a run pumps.
+//   due(play)            whether play pumps. The run asks it at every play from
+//                        nextCandidate() on while it plays one at a time, and at the start
+//                        of every stretch that it draws whole.
+//   nextCandidate(play)  the first play from play on that the run must ask about when
+//                        playing one at a time.
+//   nextFixedPump(play)  the first play from play on that may pump whatever the clock says;
+//                        a stretch drawn whole ends before it.
 template<class T>
 concept LongRunPacer = requires(T pacer, qint64 play)
 {
@@ -20,15 +26,14 @@ concept LongRunPacer = requires(T pacer, qint64 play)
         pacer.nextCandidate(play)
         } -> std::convertible_to<qint64>;
     {
-        pacer.mayPumpWithin(play, play)
-        } -> std::convertible_to<bool>;
+        pacer.nextFixedPump(play)
+        } -> std::convertible_to<qint64>;
 };
 
 // Pumping the message queue costs as much as dozens of plays, so a run pumps in its
 // first play and then whenever a millisecond has passed, which keeps the window as
-// responsive as a pump per play. The clock is read only every so many plays, and a run
-// that commits plays from other threads pumps only between those stretches, which are
-// short enough to keep to the millisecond.
+// responsive as a pump per play. Played one at a time, the clock is read only every so
+// many plays; a stretch drawn whole takes microseconds, so the clock is read before each.
 class PumpPacer {
 public:
     static constexpr qint64 PlaysPerClockRead = 256;
@@ -43,13 +48,10 @@ public:
     {
         return (play + PlaysPerClockRead - 2) / PlaysPerClockRead * PlaysPerClockRead + 1;
     }
-    static constexpr bool mayPumpWithin(qint64, qint64) { return false; }
-
-    using Clock = std::chrono::steady_clock;
-    // When the next pump falls due, for a run that waits for other threads' work.
-    Clock::time_point nextPumpTime() const { return m_lastPump + Interval; }
+    static constexpr qint64 nextFixedPump(qint64) { return std::numeric_limits<qint64>::max(); }
 
 private:
+    using Clock = std::chrono::steady_clock;
     static constexpr auto Interval = std::chrono::milliseconds(1);
 
     bool restart()

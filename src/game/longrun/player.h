@@ -6,6 +6,7 @@
 #include "game/longrun/progress.h"
 #include "game/longrun/scoring.h"
 #include "game/longrun/streams.h"
+#include "game/longrun/wholestretch.h"
 #include "game/money.h"
 #include "game/statistics.h"
 
@@ -40,6 +41,11 @@ struct LongRunGame {
     const TipSets &tips;
 };
 
+// Only the program's own generator draws stretches whole; a test's script decides every
+// play's numbers, so its plays are played one at a time.
+template<class Rng>
+concept DrawsStretchesWhole = std::same_as<Rng, WyRand>;
+
 // The steps of a long run over its plays, one at a time or a stretch at once, on local
 // copies of the balance, the counters and the generator.
 //
@@ -58,36 +64,27 @@ public:
         m_tips.prepare(game.tips);
     }
 
-    // Play i up to its fee: stop below the credit limit, interest, the scale in the first
-    // play after a pump, and the pump when the pacer says so. False when the run ends here.
-    bool beginPlay(qint64 i)
+    // Plays first..last with every rule. False when the run ended.
+    bool play(qint64 first, qint64 last)
     {
-        if (isBelowCreditLimit(m_balance))
-            return false;
-        m_balance = saturatingAdd(m_balance, overdraftInterest(m_balance));
-        if (m_scaleStale)
-            readScale(i);
-        m_lastScaledPlay = i;
-        if (i >= m_nextCandidate) {
-            m_nextCandidate = m_pacer.nextCandidate(i + 1);
-            if (m_pacer.due(i))
-                return pumpIn(i);
-        }
-        return true;
-    }
-
-    // The rest of a play that beginPlay() let go on: fee, draw, prizes and counts.
-    template<class Rng>
-    void finishPlay(Rng &rng)
-    {
-        m_balance = playLongRunDraw(m_balance, m_tips, m_tally, rng);
-    }
-
-    // Plays first..last with every rule, drawing from rng. False when the run ended.
-    template<class Rng>
-    bool playStretch(qint64 first, qint64 last, Rng &rng)
-    {
+        auto &rng = m_streams.generator();
         for (qint64 i = first; i <= last;) {
+            if constexpr (DrawsStretchesWhole<std::remove_reference_t<decltype(rng)>>) {
+                const qint64 wholeEnd = wholeStretchEnd(i, last);
+                if (wholeEnd >= i && !m_pacer.due(i)) {
+                    playWhole(i, wholeEnd, rng);
+                    i = wholeEnd + 1;
+                    continue;
+                }
+                if (wholeEnd >= i) {
+                    // This play pumps: its interest is none, as the balance is not negative.
+                    if (!beginPlay(i, PumpNow))
+                        return false;
+                    finishPlay(rng);
+                    ++i;
+                    continue;
+                }
+            }
             if (!m_scaleStale && i < m_nextCandidate) {
                 const qint64 blockEnd = std::min({last, m_nextCandidate - 1, i + PlaysPerPackedCount - 1});
                 const qint64 block = blockEnd - i + 1;
@@ -104,7 +101,7 @@ public:
                     continue;
                 }
             }
-            if (!beginPlay(i))
+            if (!beginPlay(i, AskPacer))
                 return false;
             finishPlay(rng);
             ++i;
@@ -122,43 +119,60 @@ public:
             m_pump.showProgress(gaugeProgress(m_lastScaledPlay, m_scale));
     }
 
-    const PreparedTips &tips() const { return m_tips; }
-    // Counts the changes of the tips in pumps, so that work done ahead with older tips
-    // can be told apart.
-    int tipsGeneration() const { return m_tipsGeneration; }
-    qint32 balance() const { return m_balance; }
+private:
+    enum PumpChoice { AskPacer, PumpNow };
 
-    // Whether a summary of plays first..last may be worth having: none of them can pump,
-    // and from a balance of 0 or more the summary's bound tells whether any can pay interest
-    // or meet the credit limit (see commitStretch()).
-    bool maySummarise(qint64 first, qint64 last) { return m_balance >= 0 && !m_pacer.mayPumpWithin(first, last); }
-
-    // Plays first..last at once from what they add up to, if that is exact: no play among
-    // them may pay interest, meet the credit limit, or pump; the top of the balance's
-    // range follows from the highest running sum (see balanceAfterPlaysToTheTop()). The
-    // summary's highest running sum is exact; its lowest may lie below the true one (never
-    // above it). False, with nothing changed, when the plays must be played one at a time.
-    template<class Summary>
-    bool commitStretch(qint64 first, qint64 last, const Summary &summary)
+    // Play i up to its fee: stop below the credit limit, interest, the scale in the first
+    // play after a pump, and the pump. False when the run ends here.
+    bool beginPlay(qint64 i, PumpChoice choice)
     {
-        constexpr qint64 top = std::numeric_limits<qint32>::max();
-        // Below the top the balance after play j is S_j + min(b_0, top - max of S up to j),
-        // never less than the lowest running sum plus min(b_0, top - the highest overall).
-        if (!maySummarise(first, last) || summary.lowest + std::min<qint64>(m_balance, top - summary.highest) < 0)
+        if (isBelowCreditLimit(m_balance))
             return false;
-        // Play first meets no limit and pays no interest; its scale step comes now.
+        m_balance = saturatingAdd(m_balance, overdraftInterest(m_balance));
         if (m_scaleStale)
-            readScale(first);
-        m_balance = balanceAfterPlaysToTheTop(m_balance, summary.sum, summary.highest);
-        m_tally.plays += quint64(last - first + 1);
-        for (int h = 0; h <= NumbersDrawn; ++h)
-            m_tally.fieldsWithHits[std::size_t(h)] += summary.fieldsWithHits[std::size_t(h)];
-        m_lastScaledPlay = last;
-        m_nextCandidate = m_pacer.nextCandidate(last + 1);
+            readScale(i);
+        m_lastScaledPlay = i;
+        if (choice == PumpNow)
+            return pumpIn(i);
+        if (i >= m_nextCandidate) {
+            m_nextCandidate = m_pacer.nextCandidate(i + 1);
+            if (m_pacer.due(i))
+                return pumpIn(i);
+        }
         return true;
     }
 
-private:
+    // The rest of a play that beginPlay() let go on: fee, draw, prizes and counts.
+    template<class Rng>
+    void finishPlay(Rng &rng)
+    {
+        m_balance = playLongRunDraw(m_balance, m_tips, m_tally, rng);
+    }
+
+    // The last play of a stretch from i that may be drawn whole, or i − 1 where none may:
+    // no play in it may pay interest or meet the credit limit (the balance falls by at
+    // most a fee a play), none may be a fixed pump, and it must be long enough to pay.
+    qint64 wholeStretchEnd(qint64 i, qint64 last)
+    {
+        if (m_balance < 0)
+            return i - 1;
+        const qint64 end = std::min({last, m_pacer.nextFixedPump(i) - 1, i + m_balance / MostPlayLoss});
+        return end - i + 1 >= WholeStretches::LeastPlays ? end : i - 1;
+    }
+
+    // Plays first..last at once. Play first pays no interest, so its scale step may come
+    // before it as well as inside it.
+    template<class Rng>
+    void playWhole(qint64 first, qint64 last, Rng &rng)
+    {
+        if (m_scaleStale)
+            readScale(first);
+        m_whole.prepare(m_tips);
+        m_balance = m_whole.play(last - first + 1, m_balance, m_tally, rng);
+        m_lastScaledPlay = last;
+        m_nextCandidate = m_pacer.nextCandidate(last + 1);
+    }
+
     void handBack()
     {
         m_streams.handBack();
@@ -185,12 +199,7 @@ private:
         const bool stop = m_pump.pump(progress);
         m_balance = m_game.balance;
         m_streams.takeBack();
-        PreparedTips tips;
-        tips.prepare(m_game.tips);
-        if (!(tips == m_tips)) {
-            m_tips = tips;
-            ++m_tipsGeneration;
-        }
+        m_tips.prepare(m_game.tips);
         m_scaleStale = true;
         return !stop;
     }
@@ -202,7 +211,7 @@ private:
     qint32 m_balance;
     PlayTally m_tally;
     PreparedTips m_tips;
-    int m_tipsGeneration = 0;
+    WholeStretches m_whole;
     qint32 m_scale = 0;
     bool m_scaleStale = true;
     qint64 m_nextCandidate = 1;
@@ -210,17 +219,12 @@ private:
     qint64 m_lastPumpPlay = 0;
 };
 
-// Up to plays plays of the long run on game, on one thread, chunk by chunk from streams.
+// Up to plays plays of the long run on game, drawing from streams.
 template<class Streams, LongRunPump Pump, LongRunPacer Pacer>
 void playLongRunStreams(const qint64 plays, LongRunGame game, Streams &streams, Pump &pump, Pacer &pacer)
 {
     LongRunPlayer<Streams, Pump, Pacer> player(game, streams, pump, pacer);
-    const qint64 chunkPlays = streams.chunkPlays();
-    for (qint64 first = 1; first <= plays; first += chunkPlays) {
-        const qint64 last = std::min(plays, first + (chunkPlays - 1));
-        if (!player.playStretch(first, last, streams.forChunk((first - 1) / chunkPlays)))
-            break;
-    }
+    player.play(1, plays);
     player.finish();
 }
 
