@@ -5,6 +5,7 @@
 // window, against the play-by-play engine on one core in the same states, and how quickly
 // the window answers input meanwhile. Rows:
 //   BM_WindowRun/state:N   the real run in the window, N one of States below
+//   BM_Engine/state:N      the same run without the window: the engine alone, no pump
 //   BM_PlayByPlay/state:N  the engine that plays every play (in blocks of 64 where no play
 //                          can meet a limit), without the window, over PlayByPlayPlays plays
 //                          from the same start; its time for a whole run is extrapolated
@@ -14,7 +15,7 @@
 //   bench_longrun --plays-only N     N plays of the play-by-play engine alone, for callgrind
 #include "Unit1.h"
 #include "Unit2.h"
-#include "game/longrun/player.h"
+#include "game/longrun/playlongrun.h"
 #include "platform/controls/application.h"
 #include "platform/controls/checkbox.h"
 #include "platform/controls/dialogs.h"
@@ -98,6 +99,7 @@ qint32 playByPlay(qint32 plays, qint32 balance, const TipSets &tips, GameStatist
 
 // Medians over the repetitions, filled in by the reporter, and input waits, by state.
 std::map<int, double> g_windowSeconds;
+std::map<int, double> g_engineSeconds;
 std::map<int, double> g_playByPlayRate;
 std::map<int, std::vector<double>> g_waitsMs;
 int g_probedState = -1;
@@ -186,6 +188,9 @@ void BM_WindowRun(benchmark::State &bench)
     QTimer tipChanges;
     if (state.tipsChangeAtEveryPump)
         changeTipsAtEveryPump(tipChanges);
+    // The window as a player sees it before the click: shown, with its ticks painted.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
 
     InputProbe probe;
     for (auto _ : bench) {
@@ -211,6 +216,21 @@ void BM_WindowRun(benchmark::State &bench)
     QDir::setCurrent(previous);
 }
 
+void BM_Engine(benchmark::State &bench)
+{
+    const State &state = States[std::size_t(bench.range(0))];
+    const TipSets tips = sampleTips();
+    WyRand program(12345);
+    for (auto _ : bench) {
+        qint32 balance = state.start;
+        GameStatistics statistics;
+        NoWindow window{WholeRunPlays};
+        playLongRun(LongRunGame{balance, statistics, tips}, WholeRunPlays, program, window);
+        benchmark::DoNotOptimize(balance);
+    }
+    bench.SetItemsProcessed(bench.iterations() * WholeRunPlays);
+}
+
 void BM_PlayByPlay(benchmark::State &bench)
 {
     const State &state = States[std::size_t(bench.range(0))];
@@ -232,6 +252,7 @@ void eachState(benchmark::internal::Benchmark *row)
 }
 
 BENCHMARK(BM_WindowRun)->Apply(eachState);
+BENCHMARK(BM_Engine)->Apply(eachState);
 BENCHMARK(BM_PlayByPlay)->Apply(eachState);
 
 double percentile(std::vector<double> values, double fraction)
@@ -247,16 +268,17 @@ void printTable()
     std::printf("\nmedians of %d repetitions; play by play: %d plays on one core, its time for %d plays "
                 "extrapolated from its rate\n",
                 Repetitions, PlayByPlayPlays, WholeRunPlays);
-    std::printf("  %-55s  %10s  %14s  %12s  %10s  %21s\n", "state", "window ms", "play by play s", "x play/play",
-                "events", "input wait p50/p99/max");
+    std::printf("  %-55s  %10s  %10s  %14s  %12s  %7s  %21s\n", "state", "window ms", "engine ms", "play by play s",
+                "x play/play", "events", "input wait p50/p99/max");
     for (std::size_t s = 0; s < States.size(); ++s) {
         const int index = int(s);
         const double windowSeconds = g_windowSeconds.count(index) ? g_windowSeconds[index] : 0;
+        const double engineSeconds = g_engineSeconds.count(index) ? g_engineSeconds[index] : 0;
         const double rate = g_playByPlayRate.count(index) ? g_playByPlayRate[index] : 0;
         const double playByPlaySeconds = rate > 0 ? WholeRunPlays / rate : 0;
         const std::vector<double> &waits = g_waitsMs[index];
-        std::printf("  %-55s  %10.3f  %14.2f  %12.0f  %10zu  %6.3f / %5.3f / %5.3f\n", States[s].name,
-                    windowSeconds * 1e3, playByPlaySeconds, windowSeconds > 0 ? playByPlaySeconds / windowSeconds : 0,
+        std::printf("  %-55s  %10.3f  %10.3f  %14.2f  %12.0f  %7zu  %6.3f / %5.3f / %5.3f\n", States[s].name,
+                    windowSeconds * 1e3, engineSeconds * 1e3, playByPlaySeconds, windowSeconds > 0 ? playByPlaySeconds / windowSeconds : 0,
                     waits.size(), percentile(waits, 0.5), percentile(waits, 0.99), percentile(waits, 1.0));
     }
 }
@@ -298,6 +320,8 @@ int main(int argc, char **argv)
                 const int state = std::atoi(run.run_name.args.substr(run.run_name.args.find(':') + 1).c_str());
                 if (run.run_name.function_name == "BM_WindowRun")
                     g_windowSeconds[state] = run.GetAdjustedRealTime() / 1e3;
+                else if (run.run_name.function_name == "BM_Engine")
+                    g_engineSeconds[state] = run.GetAdjustedRealTime() / 1e3;
                 else
                     g_playByPlayRate[state] = run.counters.at("items_per_second");
             }
