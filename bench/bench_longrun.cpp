@@ -45,6 +45,7 @@ using Clock = std::chrono::steady_clock;
 constexpr qint32 WholeRunPlays = std::numeric_limits<qint32>::max();
 constexpr qint32 PlayByPlayPlays = 20'000'000;
 constexpr int Repetitions = 15;
+constexpr int RunsPerRepetition = 50;
 
 struct State {
     const char *name;
@@ -193,11 +194,11 @@ void BM_WindowRun(benchmark::State &bench)
     QCoreApplication::processEvents();
 
     InputProbe probe;
+    probe.start();
     for (auto _ : bench) {
         Form1->Balance = state.start;
         Form1->Statistics = GameStatistics();
         Form1->CreditBlocked = false;
-        probe.start();
         if (state.tipsChangeAtEveryPump)
             tipChanges.start();
         Form1->Button6->triggerClick();
@@ -206,9 +207,9 @@ void BM_WindowRun(benchmark::State &bench)
         // stretch and its closing steps is handled now.
         bench.PauseTiming();
         QCoreApplication::processEvents();
-        probe.stop();
         bench.ResumeTiming();
     }
+    probe.stop();
     bench.SetItemsProcessed(bench.iterations() * WholeRunPlays);
 
     Application->destroyForms();
@@ -248,12 +249,24 @@ void eachState(benchmark::internal::Benchmark *row)
     row->ArgName("state");
     for (std::size_t s = 0; s < States.size(); ++s)
         row->Arg(int(s));
-    row->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(Repetitions);
+    row->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(Repetitions);
+}
+// A repetition's time is the mean of its runs: many for the runs of a millisecond, so that
+// the input waits come from some thousand events; one for the runs of seconds.
+void manyRuns(benchmark::internal::Benchmark *row)
+{
+    eachState(row);
+    row->Iterations(RunsPerRepetition);
+}
+void oneRun(benchmark::internal::Benchmark *row)
+{
+    eachState(row);
+    row->Iterations(1);
 }
 
-BENCHMARK(BM_WindowRun)->Apply(eachState);
-BENCHMARK(BM_Engine)->Apply(eachState);
-BENCHMARK(BM_PlayByPlay)->Apply(eachState);
+BENCHMARK(BM_WindowRun)->Apply(manyRuns);
+BENCHMARK(BM_Engine)->Apply(manyRuns);
+BENCHMARK(BM_PlayByPlay)->Apply(oneRun);
 
 double percentile(std::vector<double> values, double fraction)
 {
@@ -265,9 +278,9 @@ double percentile(std::vector<double> values, double fraction)
 
 void printTable()
 {
-    std::printf("\nmedians of %d repetitions; play by play: %d plays on one core, its time for %d plays "
-                "extrapolated from its rate\n",
-                Repetitions, PlayByPlayPlays, WholeRunPlays);
+    std::printf("\nmedians of %d repetitions of %d runs each; play by play: one run of %d plays on one core a "
+                "repetition, its time for %d plays extrapolated from its rate\n",
+                Repetitions, RunsPerRepetition, PlayByPlayPlays, WholeRunPlays);
     std::printf("  %-55s  %10s  %10s  %14s  %12s  %7s  %21s\n", "state", "window ms", "engine ms", "play by play s",
                 "x play/play", "events", "input wait p50/p99/max");
     for (std::size_t s = 0; s < States.size(); ++s) {
@@ -278,8 +291,9 @@ void printTable()
         const double playByPlaySeconds = rate > 0 ? WholeRunPlays / rate : 0;
         const std::vector<double> &waits = g_waitsMs[index];
         std::printf("  %-55s  %10.3f  %10.3f  %14.2f  %12.0f  %7zu  %6.3f / %5.3f / %5.3f\n", States[s].name,
-                    windowSeconds * 1e3, engineSeconds * 1e3, playByPlaySeconds, windowSeconds > 0 ? playByPlaySeconds / windowSeconds : 0,
-                    waits.size(), percentile(waits, 0.5), percentile(waits, 0.99), percentile(waits, 1.0));
+                    windowSeconds * 1e3, engineSeconds * 1e3, playByPlaySeconds,
+                    windowSeconds > 0 ? playByPlaySeconds / windowSeconds : 0, waits.size(), percentile(waits, 0.5),
+                    percentile(waits, 0.99), percentile(waits, 1.0));
     }
 }
 

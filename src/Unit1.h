@@ -102,7 +102,8 @@ private:
     void blockCreditBelowLimit();
     void playSingleDraw();
     // A long run of up to plays plays in this window: the loop of the game, with the
-    // count text scaling the bar and the message pump between plays.
+    // count text scaling the bar and the message pump in the first play and then once a
+    // millisecond, after that play's interest and before its fee.
     void playLongRunInWindow(qint32 plays);
     void CheckNumberBox(quint8 field, quint8 column, quint8 row);
     void applyLook();
