@@ -71,19 +71,32 @@ private slots:
     void classesWeighEveryDraw_data()
     {
         QTest::addColumn<TipSets>("tips");
-        QTest::newRow("all fields alike") << fieldsFrom({{{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6},
-                                                          {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}}});
-        QTest::newRow("disjoint fields")
-            << fieldsFrom({{{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}, {13, 14, 15, 16, 17, 18},
-                            {19, 20, 21, 22, 23, 24}, {25, 26, 27, 28, 29, 30}, {31, 32, 33, 34, 35, 36}}});
+        QTest::newRow("all fields alike") << fieldsFrom({{{1, 2, 3, 4, 5, 6},
+                                                          {1, 2, 3, 4, 5, 6},
+                                                          {1, 2, 3, 4, 5, 6},
+                                                          {1, 2, 3, 4, 5, 6},
+                                                          {1, 2, 3, 4, 5, 6},
+                                                          {1, 2, 3, 4, 5, 6}}});
+        QTest::newRow("disjoint fields") << fieldsFrom({{{1, 2, 3, 4, 5, 6},
+                                                         {7, 8, 9, 10, 11, 12},
+                                                         {13, 14, 15, 16, 17, 18},
+                                                         {19, 20, 21, 22, 23, 24},
+                                                         {25, 26, 27, 28, 29, 30},
+                                                         {31, 32, 33, 34, 35, 36}}});
         // Each pair of fields shares a number of its own (15 numbers in two fields), and
         // every field has one number alone: as many groups of numbers as tips can make.
-        QTest::newRow("every number in two fields")
-            << fieldsFrom({{{1, 2, 3, 4, 5, 41}, {1, 6, 7, 8, 9, 42}, {2, 6, 10, 11, 12, 43},
-                            {3, 7, 10, 13, 14, 44}, {4, 8, 11, 13, 15, 45}, {5, 9, 12, 14, 15, 46}}});
-        QTest::newRow("overlapping, 49 in all")
-            << fieldsFrom({{{1, 2, 3, 4, 5, 49}, {4, 5, 6, 7, 8, 49}, {7, 8, 9, 10, 11, 49},
-                            {40, 41, 42, 43, 44, 45}, {44, 45, 46, 47, 48, 49}, {1, 10, 20, 30, 40, 49}}});
+        QTest::newRow("every number in two fields") << fieldsFrom({{{1, 2, 3, 4, 5, 41},
+                                                                    {1, 6, 7, 8, 9, 42},
+                                                                    {2, 6, 10, 11, 12, 43},
+                                                                    {3, 7, 10, 13, 14, 44},
+                                                                    {4, 8, 11, 13, 15, 45},
+                                                                    {5, 9, 12, 14, 15, 46}}});
+        QTest::newRow("overlapping, 49 in all") << fieldsFrom({{{1, 2, 3, 4, 5, 49},
+                                                                {4, 5, 6, 7, 8, 49},
+                                                                {7, 8, 9, 10, 11, 49},
+                                                                {40, 41, 42, 43, 44, 45},
+                                                                {44, 45, 46, 47, 48, 49},
+                                                                {1, 10, 20, 30, 40, 49}}});
         QTest::newRow("random tips") << randomTips(7);
         TipSets emptied = randomTips(8);
         emptied[2] = NumberSet();

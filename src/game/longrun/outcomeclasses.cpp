@@ -3,8 +3,8 @@
 #include "game/longrun/outcomeclasses.h"
 
 #include <algorithm>
-#include <memory>
 #include <cstddef>
+#include <memory>
 
 namespace {
 
@@ -17,7 +17,9 @@ constexpr std::array<BinomialRow, MostInAGroup + 1> makeBinomials()
     for (int n = 0; n <= MostInAGroup; ++n) {
         c[std::size_t(n)][0] = 1;
         for (int k = 1; k <= NumbersDrawn; ++k)
-            c[std::size_t(n)][std::size_t(k)] = n == 0 ? 0 : c[std::size_t(n - 1)][std::size_t(k - 1)] + c[std::size_t(n - 1)][std::size_t(k)];
+            c[std::size_t(n)][std::size_t(k)] = n == 0
+                ? 0
+                : c[std::size_t(n - 1)][std::size_t(k - 1)] + c[std::size_t(n - 1)][std::size_t(k)];
     }
     return c;
 }
@@ -72,7 +74,8 @@ public:
         if (group == m_groups.size()) {
             const quint64 rest = Binomials[std::size_t(m_unticked)][std::size_t(left)];
             if (rest != 0) {
-                const quint64 packed = OutcomeTable[laneSums & ((1 << LookupBits) - 1)] + OutcomeTable[laneSums >> LookupBits];
+                const quint64 packed = OutcomeTable[laneSums & ((1 << LookupBits) - 1)]
+                    + OutcomeTable[laneSums >> LookupBits];
                 m_tally.add(packed, weight * rest);
             }
             return;
@@ -80,7 +83,8 @@ public:
         const Group &g = m_groups[group];
         const int most = std::min(left, g.size);
         for (int k = 0; k <= most; ++k)
-            spread(group + 1, left - k, laneSums + quint32(k) * g.lanes, weight * Binomials[std::size_t(g.size)][std::size_t(k)]);
+            spread(group + 1, left - k, laneSums + quint32(k) * g.lanes,
+                   weight * Binomials[std::size_t(g.size)][std::size_t(k)]);
     }
 
 private:

@@ -91,7 +91,7 @@ private:
     PreparedTips m_tips;
     bool m_prepared = false;
     OutcomeClasses m_classes;
-    std::vector<qint64> m_gains;                  // the gains that the classes have, once each
+    std::vector<qint64> m_gains; // the gains that the classes have, once each
     std::vector<std::size_t> m_gainKindOfClass;
     std::vector<qint64> m_classCounts;
     std::vector<qint64> m_gainCounts;
