@@ -4,7 +4,21 @@
 
 #include <QtGlobal>
 
+#include <istream>
+#include <ostream>
+
+// Boost's uniform_01.hpp includes <iostream> where <istream> and <ostream> would do, and
+// <iostream> puts the standard streams' initialiser into every program that links it: 0.4 MiB
+// more at the game's start, for streams it never uses. Its include guard keeps it out here.
+#if defined(__GLIBCXX__) && !defined(_GLIBCXX_IOSTREAM)
+#define _GLIBCXX_IOSTREAM 1
+#define KUGRA_KEPT_OUT_IOSTREAM
+#endif
 #include <boost/random/binomial_distribution.hpp>
+#ifdef KUGRA_KEPT_OUT_IOSTREAM
+#undef _GLIBCXX_IOSTREAM
+#undef KUGRA_KEPT_OUT_IOSTREAM
+#endif
 
 // Boost.Random's binomial sampler asks for a uniform random bit generator. This one gives
 // the top 53 bits of the generator's values, so that Boost's uniform doubles are exactly the
