@@ -421,7 +421,7 @@ int main(int argc, char **argv)
         WyRand rng(12345);
         GameStatistics statistics;
         const qint32 balance = playBareLoop(std::atoi(argv[2]), RichBalance, sampleTips(), statistics, rng);
-        std::printf("%d %u\n", balance, statistics[GameStatistics::DrawsPlayed]);
+        std::printf("%d %llu\n", balance, static_cast<unsigned long long>(statistics[GameStatistics::DrawsPlayed]));
         return 0;
     }
 

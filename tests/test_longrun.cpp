@@ -206,7 +206,7 @@ private slots:
 
         QCOMPARE(fixture.texts(DialogKind::Error), QStringList{message});
         QVERIFY(!Form1->Button6->isEnabled());
-        const quint32 played = Form1->Statistics[1];
+        const quint64 played = Form1->Statistics[1];
         QVERIFY(played > 0 && played < Plays);
         const qint32 balance = Form1->Balance;
         const GameStatistics statistics = Form1->Statistics;
@@ -355,14 +355,16 @@ private slots:
         fixture.tickSixEverywhere();
         Form1->Edit3->setText(QStringLiteral("3"));
         Form1->Balance = std::numeric_limits<qint32>::max() - 5;
-        Form1->Statistics[1] = std::numeric_limits<quint32>::max() - 1;
+        Form1->Statistics[1] = std::numeric_limits<quint64>::max() - 1;
+        // Past where 32-bit counters stopped.
+        Form1->Statistics[GameStatistics::fieldsWithHits(6)] = 4294967290;
         randomizer().setScriptForTesting(playsDrawing({1, 2, 3, 4, 5, 6}, 3));
 
         Form1->Button6->click();
 
         QCOMPARE(Form1->Balance, std::numeric_limits<qint32>::max());
-        QCOMPARE(Form1->Statistics[1], std::numeric_limits<quint32>::max());
-        QCOMPARE(Form1->Statistics[GameStatistics::fieldsWithHits(6)], 18u);
+        QCOMPARE(Form1->Statistics[1], std::numeric_limits<quint64>::max());
+        QCOMPARE(Form1->Statistics[GameStatistics::fieldsWithHits(6)], quint64(4294967308));
     }
 
     // The interrupted play has its interest charged, but not its fee, and is not counted.
@@ -424,7 +426,7 @@ private slots:
         QVERIFY2(!releasedForTheRun.load(), "the run waited for workers that got no time of a core");
         if (held == 0)
             QSKIP("no worker ran at the idle class here, so none could be told apart to hold");
-        const quint32 played = Form1->Statistics[1];
+        const quint64 played = Form1->Statistics[1];
         QVERIFY(played > 0 && played < 2000000000u);
         QCOMPARE(Form1->Edit1->text(), intToStr(Form1->Balance) + QStringLiteral(" €"));
         QCOMPARE(readBytes(QStringLiteral("Save.dat")), saveFileBytes(Form1->Balance, countersOf(Form1->Statistics)));

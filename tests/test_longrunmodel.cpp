@@ -41,7 +41,7 @@ using PumpActions = QMap<qint64, std::function<void(Game &)>>;
 
 constexpr qint32 Highest = std::numeric_limits<qint32>::max();
 constexpr qint32 Lowest = std::numeric_limits<qint32>::min();
-constexpr quint32 HighestCounter = std::numeric_limits<quint32>::max();
+constexpr quint64 HighestCounter = std::numeric_limits<quint64>::max();
 // Small chunks, so that a run of some hundred plays has several.
 constexpr qint64 ChunkPlays = 256;
 constexpr quint64 StreamBase = 0x6d6f64656cULL;
