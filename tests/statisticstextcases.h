@@ -67,7 +67,7 @@ inline void addRows()
     QTest::newRow("hand-edited, over 100 %") << 1000 << Counters{1, 12, 7, 0, 0, 0, 0, 1} << QChar(',')
                                              << entries({"1000 €", "6", "12 (200 %)", "7 (116,6667 %)", "0 (0 %)",
                                                          "0 (0 %)", "0 (0 %)", "0 (0 %)", "1 (16,6667 %)"});
-    QTest::newRow("counters at their maximum")
+    QTest::newRow("counters at the 32-bit maximum")
         << 2147483647 << Counters(GameStatistics::CounterCount, 4294967295) << QChar(',')
         << entries({"2147483647 €", "25769803770", "4294967295 (16,6667 %)", "4294967295 (16,6667 %)",
                     "4294967295 (16,6667 %)", "4294967295 (16,6667 %)", "4294967295 (16,6667 %)",
