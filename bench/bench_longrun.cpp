@@ -304,7 +304,7 @@ int main(int argc, char **argv)
     if (argc == 3 && std::strcmp(argv[1], "--plays-only") == 0) {
         GameStatistics statistics;
         const qint32 balance = playByPlay(std::atoi(argv[2]), 1'000'000'000, sampleTips(), statistics, 12345);
-        std::printf("%d %u\n", balance, statistics[GameStatistics::DrawsPlayed]);
+        std::printf("%d %llu\n", balance, static_cast<unsigned long long>(statistics[GameStatistics::DrawsPlayed]));
         return 0;
     }
 

@@ -9,10 +9,12 @@
 #include "game/savefile.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/textfile.h"
+#include "platform/rtl/uint128.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -51,7 +53,33 @@ void buildCodePage()
     iconv_close(converter);
 }
 
-// The nine texts as the reader should take them.
+// A line's text as the reader takes it: sign, then the magnitude of its digits.
+struct ModelNumber {
+    bool negative = false;
+    UInt128 magnitude = 0; // held at 2^64 once beyond 2^64 - 1
+};
+
+std::optional<ModelNumber> modelNumber(const QString &text)
+{
+    constexpr UInt128 beyond = UInt128(1) << 64;
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    ModelNumber number;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        number.negative = text[i++] == u'-';
+    if (i == text.size())
+        return std::nullopt;
+    for (; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return std::nullopt;
+        number.magnitude = std::min(beyond, number.magnitude * 10 + (text[i].unicode() - u'0'));
+    }
+    return number;
+}
+
+// The nine texts as the reader should take them: ten characters of each line, and for
+// a counter whose ten are a number without a minus sign, the digits right after them.
 std::array<QString, Lines> modelLines(const uint8_t *data, size_t size)
 {
     size_t end = 0;
@@ -59,9 +87,15 @@ std::array<QString, Lines> modelLines(const uint8_t *data, size_t size)
         ++end;
     std::array<QString, Lines> texts;
     size_t at = 0;
-    for (QString &text : texts) {
+    for (int line = 0; line < Lines; ++line) {
+        QString &text = texts[std::size_t(line)];
         while (text.size() < LineLength && at < end && data[at] != 13)
             text += QChar(codePage[data[at++]]);
+        const std::optional<ModelNumber> start = modelNumber(text);
+        if (line > 0 && start && !start->negative) {
+            while (at < end && data[at] >= '0' && data[at] <= '9')
+                text += QChar(char16_t(data[at++]));
+        }
         while (at < end && data[at] != 13)
             ++at;
         if (at < end)
@@ -70,25 +104,6 @@ std::array<QString, Lines> modelLines(const uint8_t *data, size_t size)
             ++at;
     }
     return texts;
-}
-
-std::optional<int64_t> modelNumber(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == u' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        negative = text[i++] == u'-';
-    if (i == text.size())
-        return std::nullopt;
-    int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < u'0' || text[i] > u'9')
-            return std::nullopt;
-        value = value * 10 + (text[i].unicode() - u'0'); // at most ten digits: no overflow
-    }
-    return negative ? -value : value;
 }
 
 struct State {
@@ -102,16 +117,21 @@ State model(const uint8_t *data, size_t size)
     State state;
     const auto texts = modelLines(data, size);
     for (int line = 0; line < Lines; ++line) {
-        const std::optional<int64_t> value = modelNumber(texts[std::size_t(line)]);
-        const int64_t low = INT32_MIN, high = line == 0 ? INT32_MAX : int64_t(UINT32_MAX);
-        if (!value || *value < low || *value > high) {
-            state.error = QStringLiteral("'%1' ist kein gültiger Integerwert").arg(texts[std::size_t(line)]);
+        const QString &text = texts[std::size_t(line)];
+        const std::optional<ModelNumber> number = modelNumber(text);
+        // The balance from -2^31 to 2^31 - 1; a counter up to 2^64 - 1, or negative down to
+        // -2^31 and then taken modulo 2^32.
+        const UInt128 highest = line == 0 ? (number && number->negative ? 1U << 31 : (1U << 31) - 1)
+                                          : (number && number->negative ? 1U << 31 : UINT64_MAX);
+        if (!number || number->magnitude > highest) {
+            state.error = QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text);
             return state;
         }
+        const auto magnitude = uint64_t(number->magnitude);
         if (line == 0)
-            state.balance = qint32(*value);
+            state.balance = qint32(number->negative ? -int64_t(magnitude) : int64_t(magnitude));
         else
-            state.statistics[line] = quint32(*value);
+            state.statistics[line] = number->negative ? uint32_t(0U - uint32_t(magnitude)) : magnitude;
     }
     return state;
 }

@@ -13,4 +13,5 @@ void TForm1::Button3Click(TObject *)
     Form2->setVisible(true);
     Form1->setEnabled(false);
     Form2->Label2->setCaption(statisticsText(Balance, Statistics));
+    Form2->fitWidthToValues();
 }

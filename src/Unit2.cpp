@@ -15,6 +15,8 @@ TForm2 *Form2 = nullptr;
 namespace {
 constexpr int WindowFontPixels = 11;
 constexpr int ClientWidth = 237, ClientHeight = 309;
+// Right of the values when they widen the window: as much as the captions have on their left.
+constexpr int ValuesRightMargin = 16;
 
 const QString ResetQuestion = QStringLiteral(
     "Wollen Sie wirklich die gesamte Spielstatistik inklusive Ihrem Konto zurücksetzen?");
@@ -41,6 +43,14 @@ void TForm2::buildFromDesign()
     Accessibility::readAsRows(Label1, Label2);
 
     Button1->OnClick = [this](TObject *s) { Button1Click(s); };
+}
+
+// The design's width holds every value of 32-bit counters with its share. 64-bit ones run
+// to twenty digits, a count of 10^12 plays with its share already to 117 pixels.
+void TForm2::fitWidthToValues()
+{
+    const int valuesRight = Label2->x() + Label2->width();
+    setFixedSize(valuesRight <= ClientWidth ? ClientWidth : valuesRight + ValuesRightMargin, ClientHeight);
 }
 
 void TForm2::FormClose(TObject *, TCloseAction &)

@@ -21,6 +21,10 @@ public:
     using Ui::TForm2::Label3;
     using Ui::TForm2::Button1;
 
+    // Widens the window where Label2's values would be cut off at its edge, and gives it
+    // back its design width where they fit.
+    void fitWidthToValues();
+
     void FormClose(TObject *Sender, TCloseAction &Action);
     void Button1Click(TObject *Sender); // resets the statistics and the account
 };

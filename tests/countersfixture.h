@@ -8,7 +8,7 @@
 #include <QList>
 
 // The eight counters as a list in save-file order, for readable test tables.
-using Counters = QList<quint32>;
+using Counters = QList<quint64>;
 
 inline const Counters ZeroCounters(GameStatistics::CounterCount, 0);
 
@@ -33,7 +33,7 @@ inline Counters countersOf(const GameStatistics &statistics)
 inline QByteArray saveFileBytes(qint32 balance, const Counters &counters = ZeroCounters)
 {
     QByteArray bytes = QByteArray::number(balance) + "\r\n";
-    for (const quint32 counter : counters)
+    for (const quint64 counter : counters)
         bytes += QByteArray::number(counter) + "\r\n";
     return bytes;
 }

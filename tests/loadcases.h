@@ -72,11 +72,27 @@ inline void addRows()
         << Counters{4294967295, 0, 0, 0, 0, 0, 0, 2147483648} << QString();
     QTest::newRow("counter not a number") << QByteArray("77\r\n1\r\nx\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n") << 77
                                           << Counters{1, 0, 0, 0, 0, 0, 0, 0} << notAnInteger("x");
-    QTest::newRow("counter beyond 32 bits") << lines(withLine(ExampleLines, 3, "4294967296")) << -110
-                                            << Counters{3, 0, 0, 0, 0, 0, 0, 0} << notAnInteger("4294967296");
-    // Only ten characters are read, so the eleventh digit never reaches the conversion.
+    // A counter's digits go on past the tenth character; every line is still cut to ten
+    // characters where those are no number or a negative one, and so is the balance.
+    QTest::newRow("counters past 32 bits, up to 2^64 - 1")
+        << lines({"-110", "4294967296", "18446744073709551615", "12345678901", "1", "0", "0", "0", "0"}) << -110
+        << Counters{4294967296, 18446744073709551615ULL, 12345678901, 1, 0, 0, 0, 0} << QString();
+    QTest::newRow("long counter after blanks, then a rest skipped")
+        << lines(withLine(withLine(StartLines, 2, "   18446744073709551615"), 9, "12345678901 x")) << 1000
+        << Counters{18446744073709551615ULL, 0, 0, 0, 0, 0, 0, 12345678901} << QString();
+    QTest::newRow("counter of 2^64") << lines(withLine(ExampleLines, 3, "18446744073709551616")) << -110
+                                     << Counters{3, 0, 0, 0, 0, 0, 0, 0} << notAnInteger("18446744073709551616");
+    QTest::newRow("counter of 21 digits") << lines(withLine(ExampleLines, 9, "100000000000000000000x")) << -110
+                                          << Counters{3, 12, 5, 1, 0, 0, 0, 0} << notAnInteger("100000000000000000000");
+    // Refused with ten characters read while counters had 32 bits, and so still.
+    QTest::newRow("ten blanks before a counter")
+        << lines(withLine(StartLines, 2, "          5")) << 1000 << ZeroCounters << notAnInteger("          ");
+    QTest::newRow("long counter not a number")
+        << lines(withLine(StartLines, 2, "12345678x901")) << 1000 << ZeroCounters << notAnInteger("12345678x9");
     QTest::newRow("long negative counter cut to ten") << lines(withLine(StartLines, 2, "-2147483649")) << 1000
                                                       << Counters{4080218932, 0, 0, 0, 0, 0, 0, 0} << QString();
+    QTest::newRow("balance cut to ten") << lines(withLine(StartLines, 1, "18446744073709551615")) << 1844674407
+                                        << ZeroCounters << QString();
     QTest::newRow("balance beyond the signed range")
         << lines(withLine(StartLines, 1, "2147483648")) << 1000 << ZeroCounters << notAnInteger("2147483648");
 }

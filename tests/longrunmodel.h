@@ -10,7 +10,7 @@
 // difference from this.
 //
 // The game holds the balance at the ends of its signed 32-bit range and the counters at
-// the top of their unsigned 32-bit range rather than letting them wrap; so does this.
+// the top of their unsigned 64-bit range rather than letting them wrap; so does this.
 
 #include "game/numberset.h"
 #include "game/statistics.h"
@@ -60,9 +60,9 @@ inline qint32 addToBalance(qint32 balance, qint64 amount)
     return qint32(std::clamp<qint64>(sum, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
-inline void countOne(quint32 &counter)
+inline void countOne(quint64 &counter)
 {
-    if (counter < std::numeric_limits<quint32>::max())
+    if (counter < std::numeric_limits<quint64>::max())
         ++counter;
 }
 

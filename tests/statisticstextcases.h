@@ -30,6 +30,18 @@ inline QString freshValues()
 
 inline const Counters TenDraws{10, 25, 24, 11, 0, 0, 0, 0};
 
+// 10^12 draws with each hit class at its expected share of the 6 * 10^12 fields (the
+// 0-hit class taking the rest): 0 and 1 hits lie far past 32 bits.
+inline const Counters TrillionDraws{1000000000000, 2615789853072, 2478116702908, 794268174009,
+                                    105902423201,  5811718346,    110699397,     429067};
+inline const QStringList TrillionDrawsShown{"2615789853072 (43,5965 %)",
+                                            "2478116702908 (41,3019 %)",
+                                            "794268174009 (13,2378 %)",
+                                            "105902423201 (1,765 %)",
+                                            "5811718346 (0,0969 %)",
+                                            "110699397 (0,0018 %)",
+                                            "429067 (0 %)"};
+
 inline void addRows()
 {
     QTest::addColumn<qint32>("balance");
@@ -55,7 +67,7 @@ inline void addRows()
     QTest::newRow("hand-edited, over 100 %") << 1000 << Counters{1, 12, 7, 0, 0, 0, 0, 1} << QChar(',')
                                              << entries({"1000 €", "6", "12 (200 %)", "7 (116,6667 %)", "0 (0 %)",
                                                          "0 (0 %)", "0 (0 %)", "0 (0 %)", "1 (16,6667 %)"});
-    QTest::newRow("counters at their maximum")
+    QTest::newRow("counters at the 32-bit maximum")
         << 2147483647 << Counters(GameStatistics::CounterCount, 4294967295) << QChar(',')
         << entries({"2147483647 €", "25769803770", "4294967295 (16,6667 %)", "4294967295 (16,6667 %)",
                     "4294967295 (16,6667 %)", "4294967295 (16,6667 %)", "4294967295 (16,6667 %)",
@@ -64,6 +76,15 @@ inline void addRows()
         << qint32(-2147483647 - 1) << Counters{4294967295u, 4294967294u, 0, 0, 0, 0, 0, 1} << QChar(',')
         << entries({"-2147483648 €", "25769803770", "4294967294 (16,6667 %)", "0 (0 %)", "0 (0 %)", "0 (0 %)",
                     "0 (0 %)", "0 (0 %)", "1 (0 %)"});
+    QTest::newRow("10^12 draws") << 1000 << TrillionDraws << QChar(',')
+                                 << entries(QStringList{"1000 €", "6000000000000"} + TrillionDrawsShown);
+    // Six fields a draw no longer fit in 64 bits.
+    QTest::newRow("counters at the 64-bit maximum")
+        << 1000 << Counters(GameStatistics::CounterCount, 18446744073709551615ULL) << QChar(',')
+        << entries({"1000 €", "110680464442257309690", "18446744073709551615 (16,6667 %)",
+                    "18446744073709551615 (16,6667 %)", "18446744073709551615 (16,6667 %)",
+                    "18446744073709551615 (16,6667 %)", "18446744073709551615 (16,6667 %)",
+                    "18446744073709551615 (16,6667 %)", "18446744073709551615 (16,6667 %)"});
     // Six fields a draw no longer fit in 32 bits.
     QTest::newRow("fields beyond 32 bits, a share too small to show")
         << 1000 << Counters{715827883, 4294967295, 3, 0, 0, 0, 0, 0} << QChar(',')

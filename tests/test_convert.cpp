@@ -73,6 +73,34 @@ private slots:
         QCOMPARE(tryStrToInt64(u"4294967295"), std::optional<qint64>(4294967295LL));
     }
 
+    void decimalBeyond64Bits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("negative");
+        QTest::addColumn<quint64>("magnitude");
+        QTest::newRow("highest") << "18446744073709551615" << true << false << quint64(18446744073709551615ULL);
+        QTest::newRow("highest, negative")
+            << " -18446744073709551615" << true << true << quint64(18446744073709551615ULL);
+        QTest::newRow("one above") << "18446744073709551616" << false << false << quint64(0);
+        QTest::newRow("ten above") << "18446744073709551625" << false << false << quint64(0);
+        QTest::newRow("leading zeros") << "000000000000000000000000018" << true << false << quint64(18);
+        QTest::newRow("malformed") << "1844674407370955161 " << false << false << quint64(0);
+    }
+    void decimalBeyond64Bits()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(bool, negative);
+        QFETCH(quint64, magnitude);
+        const std::optional<DecimalNumber> number = tryParseDecimal(text);
+        QCOMPARE(number.has_value(), valid);
+        if (valid) {
+            QCOMPARE(number->negative, negative);
+            QCOMPARE(number->magnitude, magnitude);
+        }
+    }
+
     void toText()
     {
         QCOMPARE(intToStr(-110), QStringLiteral("-110"));
@@ -80,6 +108,9 @@ private slots:
         QCOMPARE(intToStr(std::numeric_limits<qint64>::min()), QStringLiteral("-9223372036854775808"));
         QCOMPARE(uintToStr(4294967295U), QStringLiteral("4294967295"));
         QCOMPARE(uintToStr(0), QStringLiteral("0"));
+        QCOMPARE(uint128ToStr(0), QStringLiteral("0"));
+        QCOMPARE(uint128ToStr(UInt128(18446744073709551615ULL) + 1), QStringLiteral("18446744073709551616"));
+        QCOMPARE(uint128ToStr(UInt128(18446744073709551615ULL) * 6), QStringLiteral("110680464442257309690"));
     }
 };
 

@@ -289,14 +289,16 @@ private slots:
         fixture.tickSixEverywhere();
         Form1->Edit3->setText(QStringLiteral("3"));
         Form1->Balance = std::numeric_limits<qint32>::max() - 5;
-        Form1->Statistics[1] = std::numeric_limits<quint32>::max() - 1;
+        Form1->Statistics[1] = std::numeric_limits<quint64>::max() - 1;
+        // Past where 32-bit counters stopped.
+        Form1->Statistics[GameStatistics::fieldsWithHits(6)] = 4294967290;
         randomizer().setScriptForTesting(playsDrawing({1, 2, 3, 4, 5, 6}, 3));
 
         Form1->Button6->click();
 
         QCOMPARE(Form1->Balance, std::numeric_limits<qint32>::max());
-        QCOMPARE(Form1->Statistics[1], std::numeric_limits<quint32>::max());
-        QCOMPARE(Form1->Statistics[GameStatistics::fieldsWithHits(6)], 18u);
+        QCOMPARE(Form1->Statistics[1], std::numeric_limits<quint64>::max());
+        QCOMPARE(Form1->Statistics[GameStatistics::fieldsWithHits(6)], quint64(4294967308));
     }
 
     // The interrupted play has its interest charged, but not its fee, and is not counted.

@@ -18,7 +18,7 @@ constexpr qint32 FarFromLimits = 1000000;
 // Notes how many plays were done whenever the run pumps.
 struct CountingPump {
     const GameStatistics *statistics = nullptr;
-    QList<quint32> playedAtPumps;
+    QList<quint64> playedAtPumps;
     qint32 progressScale() const { return 1; }
     bool pump(int)
     {
@@ -53,11 +53,11 @@ private slots:
         CountingPump pump;
         pump.statistics = &statistics;
         playLongRunLoop(plays, LongRunGame{balance, statistics, tips}, generator, pump, PumpAtPlays(pumpPlays));
-        QList<quint32> playedBefore;
+        QList<quint64> playedBefore;
         for (const qint64 play : pumpPlays)
-            playedBefore << quint32(play - 1);
+            playedBefore << quint64(play - 1);
         QCOMPARE(pump.playedAtPumps, playedBefore);
-        QCOMPARE(statistics[GameStatistics::DrawsPlayed], quint32(plays));
+        QCOMPARE(statistics[GameStatistics::DrawsPlayed], quint64(plays));
     }
 
     // A run of n plays plays n, at every length around the loop's block and clock bounds.
@@ -71,7 +71,7 @@ private slots:
             CountingPump pump;
             pump.statistics = &statistics;
             playLongRunLoop(plays, LongRunGame{balance, statistics, tips}, generator, pump);
-            QVERIFY2(statistics[GameStatistics::DrawsPlayed] == quint32(plays), qPrintable(QString::number(plays)));
+            QVERIFY2(statistics[GameStatistics::DrawsPlayed] == quint64(plays), qPrintable(QString::number(plays)));
             QVERIFY2(balance == FarFromLimits - 10 * qint32(plays), qPrintable(QString::number(plays)));
         }
     }

@@ -347,7 +347,7 @@ private slots:
         restartProgram();
         QVERIFY(!Application->terminated());
         QCOMPARE(Form1->Balance, -110);
-        QCOMPARE(countersOf(Form1->Statistics), (QList<quint32>{3, 12, 0, 0, 0, 0, 0, 0}));
+        QCOMPARE(countersOf(Form1->Statistics), (Counters{3, 12, 0, 0, 0, 0, 0, 0}));
         QCOMPARE(Form1->Edit1->text(), QStringLiteral("-110 €"));
         QVERIFY(fixture.dialogs.empty());
     }

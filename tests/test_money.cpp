@@ -11,7 +11,7 @@
 namespace {
 constexpr qint32 Highest = std::numeric_limits<qint32>::max();
 constexpr qint32 Lowest = std::numeric_limits<qint32>::min();
-constexpr quint32 HighestCounter = std::numeric_limits<quint32>::max();
+constexpr quint64 HighestCounter = std::numeric_limits<quint64>::max();
 constexpr int LowestPrizedHits = 3;
 } // namespace
 
@@ -65,11 +65,34 @@ private slots:
 
     void counterStopsAtItsMaximum()
     {
-        quint32 counter = HighestCounter - 1;
+        quint64 counter = 4294967295;
+        saturatingIncrement(counter);
+        QCOMPARE(counter, quint64(4294967296));
+        counter = HighestCounter - 1;
         saturatingIncrement(counter);
         QCOMPARE(counter, HighestCounter);
         saturatingIncrement(counter);
         QCOMPARE(counter, HighestCounter);
+    }
+
+    void countsAddUpToTheMaximum_data()
+    {
+        QTest::addColumn<quint64>("counter");
+        QTest::addColumn<quint64>("amount");
+        QTest::addColumn<quint64>("expected");
+        // Six fields of a run of 2147483647 plays on top of a full 32-bit counter.
+        QTest::newRow("past 32 bits") << quint64(4294967295) << quint64(12884901882) << quint64(17179869177);
+        QTest::newRow("up to the maximum") << HighestCounter - 5 << quint64(5) << HighestCounter;
+        QTest::newRow("one beyond") << HighestCounter - 5 << quint64(6) << HighestCounter;
+        QTest::newRow("all at once") << quint64(1) << HighestCounter << HighestCounter;
+    }
+    void countsAddUpToTheMaximum()
+    {
+        QFETCH(quint64, counter);
+        QFETCH(quint64, amount);
+        QFETCH(quint64, expected);
+        saturatingAddCount(counter, amount);
+        QCOMPARE(counter, expected);
     }
 
     void prizes_data()

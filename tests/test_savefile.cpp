@@ -59,19 +59,25 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
-        QTest::addColumn<quint32>("value");
-        QTest::newRow("lowest") << "-2147483648" << true << quint32(2147483648);
-        QTest::newRow("below lowest") << "-2147483649" << false << quint32(0);
-        QTest::newRow("highest") << "4294967295" << true << quint32(4294967295);
-        QTest::newRow("above highest") << "4294967296" << false << quint32(0);
-        QTest::newRow("plus sign") << "+7" << true << quint32(7);
-        QTest::newRow("only blanks") << "  " << false << quint32(0);
+        QTest::addColumn<quint64>("value");
+        // Negative values as 32-bit counters took them: modulo 2^32.
+        QTest::newRow("lowest") << "-2147483648" << true << quint64(2147483648);
+        QTest::newRow("below lowest") << "-2147483649" << false << quint64(0);
+        QTest::newRow("minus one") << "-1" << true << quint64(4294967295);
+        QTest::newRow("minus zero") << "-0" << true << quint64(0);
+        QTest::newRow("32-bit highest") << "4294967295" << true << quint64(4294967295);
+        QTest::newRow("past 32 bits") << "4294967296" << true << quint64(4294967296);
+        QTest::newRow("highest") << "18446744073709551615" << true << quint64(18446744073709551615ULL);
+        QTest::newRow("above highest") << "18446744073709551616" << false << quint64(0);
+        QTest::newRow("far above highest") << "99999999999999999999" << false << quint64(0);
+        QTest::newRow("plus sign") << "+7" << true << quint64(7);
+        QTest::newRow("only blanks") << "  " << false << quint64(0);
     }
     void counterRange()
     {
         QFETCH(QString, text);
         QFETCH(bool, valid);
-        QFETCH(quint32, value);
+        QFETCH(quint64, value);
         if (valid) {
             QCOMPARE(parseCounterLine(text), value);
         } else {
@@ -92,9 +98,20 @@ private slots:
         QTest::newRow("start, 30 bytes") << StartingBalance << ZeroCounters
                                          << QByteArray("1000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
         QTest::newRow("example") << -110 << Example << lines(ExampleLines);
-        QTest::newRow("widest values") << -999999999 << Counters{4294967295, 0, 0, 0, 0, 0, 0, 2147483648}
-                                       << lines(
-                                              {"-999999999", "4294967295", "0", "0", "0", "0", "0", "0", "2147483648"});
+        QTest::newRow("widest values") << -999999999 << Counters{18446744073709551615ULL, 0, 0, 0, 0, 0, 0, 2147483648}
+                                       << lines({"-999999999", "18446744073709551615", "0", "0", "0", "0", "0", "0",
+                                                 "2147483648"});
+        // Ten-digit counters above 2^32 and longer ones, each in its own line.
+        QTest::newRow("past 32 bits") << 1000 << Counters{4294967296,
+                                                          9999999999,
+                                                          10000000000,
+                                                          12345678901234567,
+                                                          1,
+                                                          0,
+                                                          18446744073709551614ULL,
+                                                          18446744073709551615ULL}
+                                      << lines({"1000", "4294967296", "9999999999", "10000000000", "12345678901234567",
+                                                "1", "0", "18446744073709551614", "18446744073709551615"});
     }
     void writeThenRead()
     {

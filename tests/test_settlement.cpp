@@ -68,7 +68,7 @@ private slots:
     // Counters stop at their top; the settlement starts from the counters it is given.
     void countersHeldAtTheirTop()
     {
-        constexpr quint32 full = std::numeric_limits<quint32>::max();
+        constexpr quint64 full = std::numeric_limits<quint64>::max();
         const SingleDrawSettlement settlement = settleSingleDraw(1000, statisticsOf({full, 0, 0, 0, 0, 0, 0, full - 3}),
                                                                  PlayCases::tipsScoring({6, 6, 6, 6, 6, 6}),
                                                                  oneToSix());

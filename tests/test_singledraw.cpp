@@ -296,7 +296,8 @@ private slots:
         QTest::addColumn<qint32>("expectedBalance");
         QTest::addColumn<Counters>("expectedCounters");
         constexpr qint32 top = std::numeric_limits<qint32>::max();
-        constexpr quint32 full = std::numeric_limits<quint32>::max();
+        constexpr quint64 full = std::numeric_limits<quint64>::max();
+        constexpr quint64 full32 = std::numeric_limits<quint32>::max();
         QTest::newRow("balance at the top") << top << ZeroCounters << top << Counters{1, 0, 0, 0, 0, 0, 0, 6};
         QTest::newRow("balance near the top")
             << top - 5000000 << ZeroCounters << top << Counters{1, 0, 0, 0, 0, 0, 0, 6};
@@ -304,6 +305,10 @@ private slots:
                                              << Counters{full, 0, 0, 0, 0, 0, 0, full};
         QTest::newRow("counter three below the top") << 1000 << Counters{5, 0, 0, 0, 0, 0, 0, full - 3}
                                                      << 1000 - 10 + 6000000 << Counters{6, 0, 0, 0, 0, 0, 0, full};
+        // Where 32-bit counters stopped, these go on, and the file takes them.
+        QTest::newRow("counters past 32 bits")
+            << 1000 << Counters{full32, 0, 0, 0, 0, 0, 0, full32} << 1000 - 10 + 6000000
+            << Counters{full32 + 1, 0, 0, 0, 0, 0, 0, full32 + 6};
     }
     void saturation()
     {

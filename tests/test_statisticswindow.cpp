@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -157,6 +158,46 @@ private slots:
         Form1->Statistics = statisticsOf(counters);
         openStatistics();
         QCOMPARE(Form2->Label2->Caption(), expected);
+        QVERIFY2(Form2->Label2->geometry().right() < Form2->width(), "a value cut off at the window's edge");
+    }
+
+    // After 10^12 draws the counts of 0 and 1 hits lie far past 32 bits. The window shows
+    // every value whole, growing for them and back again, the seven shares add up to
+    // 100 % (up to rounding each to four places), and the save loads back as it was.
+    void trillionDraws()
+    {
+        QByteArray saved;
+        {
+            FormFixture fixture;
+            setDecimalSeparator(u',');
+            Form1->Statistics = statisticsOf(TrillionDraws);
+            openStatistics();
+            const QString shown = Form2->Label2->Caption();
+            QCOMPARE(shown, entries(QStringList{"1000 €", "6000000000000"} + TrillionDrawsShown));
+            QCOMPARE(Form2->Label2->size(), Form2->Label2->sizeHint());
+            QVERIFY2(Form2->Label2->geometry().right() < Form2->width(), "a value cut off at the window's edge");
+            QCOMPARE(Form2->height(), 309);
+
+            double sum = 0;
+            const QRegularExpression share(QStringLiteral("\\(([0-9,]+) %\\)"));
+            for (const QRegularExpressionMatch &match : share.globalMatch(shown))
+                sum += match.captured(1).replace(u',', u'.').toDouble();
+            QVERIFY2(qAbs(sum - 100) <= 7 * 0.00005, qPrintable(QString::number(sum, 'f', 6)));
+
+            Form2->close();
+            Form1->Statistics = GameStatistics();
+            openStatistics();
+            QCOMPARE(Form2->width(), 237);
+            Form2->close();
+
+            Form1->Statistics = statisticsOf(TrillionDraws);
+            Form1->Button5->triggerClick();
+            saved = readBytes(QStringLiteral("Save.dat"));
+            QCOMPARE(saved, saveFileBytes(1000, TrillionDraws));
+        }
+        FormFixture again(&saved);
+        QCOMPARE(again.texts(DialogKind::Error), QStringList());
+        QCOMPARE(countersOf(Form1->Statistics), TrillionDraws);
     }
 
     void resetDeclined()

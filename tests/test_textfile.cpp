@@ -144,6 +144,38 @@ private slots:
         QVERIFY(!file.isOpen());
     }
 
+    // Reading on in a line after its first characters, then ending it, as a counter of
+    // more than ten digits is read: taken pieces run up to the line's CR or the file's end.
+    void readsALineInPieces_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("pieces"); // read(3), read(1), read(1), then the next line
+        QTest::newRow("on past the first piece") << QByteArray("12345\r\n7\r\n") << QStringList{"123", "4", "5", "7"};
+        QTest::newRow("stops before the CR") << QByteArray("1234\r\n7\r\n") << QStringList{"123", "4", "", "7"};
+        QTest::newRow("stops at Ctrl-Z") << QByteArray("1234\x1a"
+                                                       "5\r\n7\r\n")
+                                         << QStringList{"123", "4", "", ""};
+        QTest::newRow("stops at the end") << QByteArray("12") << QStringList{"12", "", "", ""};
+        QTest::newRow("rest skipped") << QByteArray("1234567\r\n7\r\n") << QStringList{"123", "4", "5", "7"};
+        QTest::newRow("CR alone ends it") << QByteArray("12345\r7\r") << QStringList{"123", "4", "5", "7"};
+    }
+    void readsALineInPieces()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, pieces);
+        const TemporaryWorkingDirectory directory;
+        writeBytes(saveName, bytes);
+
+        TextFile file;
+        file.assignFile(saveName);
+        file.reset();
+        QStringList read{file.read(3), file.read(1), file.read(1)};
+        file.endLine();
+        read << file.readLine(10);
+        file.closeFile();
+        QCOMPARE(read, pieces);
+    }
+
     void resetFails_data()
     {
         QTest::addColumn<bool>("directory");

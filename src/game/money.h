@@ -38,18 +38,18 @@ constexpr qint32 saturatingAdd(qint32 balance, qint64 amount)
 }
 
 // The statistics counters stop at their maximum instead of starting again from zero.
-constexpr void saturatingIncrement(quint32 &counter)
+constexpr void saturatingIncrement(quint64 &counter)
 {
-    if (counter != std::numeric_limits<quint32>::max())
+    if (counter != std::numeric_limits<quint64>::max())
         ++counter;
 }
 
 // Adds a whole stretch of counts at once; counts only go up, so this stops
 // where counting them one by one would.
-constexpr void saturatingAddCount(quint32 &counter, quint64 amount)
+constexpr void saturatingAddCount(quint64 &counter, quint64 amount)
 {
-    constexpr quint32 highest = std::numeric_limits<quint32>::max();
-    counter = amount > quint64(highest - counter) ? highest : quint32(counter + amount);
+    constexpr quint64 highest = std::numeric_limits<quint64>::max();
+    counter = amount > highest - counter ? highest : counter + amount;
 }
 
 // balance / 10 to the nearest integer, an exact half to the even neighbour. Integer

@@ -9,14 +9,14 @@
 QString statisticsText(qint32 balance, const GameStatistics &statistics)
 {
     const QString entryEnd = QStringLiteral("\r\r");
-    const quint64 fieldsPlayed = statistics.fieldsPlayed();
+    const UInt128 fieldsPlayed = statistics.fieldsPlayed();
     // Without a draw there are no fields to take a share of.
     const bool withShares = statistics[GameStatistics::DrawsPlayed] != 0;
 
     QString text = euroText(balance) + entryEnd;
-    text += uintToStr(fieldsPlayed) + entryEnd;
+    text += uint128ToStr(fieldsPlayed) + entryEnd;
     for (int hits = 0; hits <= NumbersDrawn; ++hits) {
-        const quint32 count = statistics[GameStatistics::fieldsWithHits(hits)];
+        const quint64 count = statistics[GameStatistics::fieldsWithHits(hits)];
         text += uintToStr(count);
         if (withShares)
             text += QStringLiteral(" (") + percentageText(count, fieldsPlayed) + QStringLiteral(" %)");

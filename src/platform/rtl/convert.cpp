@@ -6,7 +6,7 @@
 
 #include <limits>
 
-std::optional<qint64> tryStrToInt64(QStringView text)
+std::optional<DecimalNumber> tryParseDecimal(QStringView text)
 {
     const qsizetype size = text.size();
     qsizetype i = 0;
@@ -20,7 +20,7 @@ std::optional<qint64> tryStrToInt64(QStringView text)
     if (i == size)
         return std::nullopt;
 
-    constexpr quint64 limit = std::numeric_limits<qint64>::max();
+    constexpr quint64 limit = std::numeric_limits<quint64>::max();
     quint64 magnitude = 0;
     for (; i < size; ++i) {
         const char16_t c = text[i].unicode();
@@ -31,8 +31,16 @@ std::optional<qint64> tryStrToInt64(QStringView text)
             return std::nullopt;
         magnitude = magnitude * 10 + digit;
     }
-    const auto value = qint64(magnitude);
-    return negative ? -value : value;
+    return DecimalNumber{negative, magnitude};
+}
+
+std::optional<qint64> tryStrToInt64(QStringView text)
+{
+    const std::optional<DecimalNumber> number = tryParseDecimal(text);
+    if (!number || number->magnitude > quint64(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
+    const auto value = qint64(number->magnitude);
+    return number->negative ? -value : value;
 }
 
 int strToInt(const QString &text)
@@ -51,4 +59,16 @@ QString intToStr(qint64 value)
 QString uintToStr(quint64 value)
 {
     return QString::number(value);
+}
+
+QString uint128ToStr(UInt128 value)
+{
+    // QString::number() stops at 64 bits; the digits come out last first.
+    constexpr unsigned base = 10;
+    QString digits;
+    do {
+        digits.prepend(QChar(u'0' + unsigned(value % base)));
+        value /= base;
+    } while (value != 0);
+    return digits;
 }

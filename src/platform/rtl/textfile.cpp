@@ -137,6 +137,13 @@ void TextFile::skipPastCarriageReturn()
 
 QString TextFile::readLine(int maxChars)
 {
+    QString text = read(maxChars);
+    endLine();
+    return text;
+}
+
+QString TextFile::read(int maxChars)
+{
     requireMode(Mode::Reading);
     QByteArray taken;
     while (taken.size() < maxChars) {
@@ -145,10 +152,15 @@ QString TextFile::readLine(int maxChars)
             break;
         taken.append(char(nextByte()));
     }
+    return decodeWindows1252(taken.constData(), taken.size());
+}
+
+void TextFile::endLine()
+{
+    requireMode(Mode::Reading);
     skipPastCarriageReturn();
     if (peekByte() == lineFeed)
         nextByte();
-    return decodeWindows1252(taken.constData(), taken.size());
 }
 
 void TextFile::rewrite()

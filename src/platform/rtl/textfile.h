@@ -30,6 +30,10 @@ public:
     // Takes at most maxChars characters, stopping before a CR, then skips the rest of
     // the line with its CR and one LF right after it. Gives "" at the end of the file.
     QString readLine(int maxChars);
+    // The two halves of readLine(): take characters of the line without leaving it, then
+    // skip its rest, so that a reader can take more of a line once it sees the start.
+    QString read(int maxChars);
+    void endLine();
     void rewrite();
     void writeLine(const QString &text);
     void closeFile();
