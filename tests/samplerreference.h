@@ -100,15 +100,15 @@ inline ReferencePmf hypergeometricReference(qint64 population, qint64 marked, qi
     const qint64 low = std::max<qint64>(0, draws - (population - marked));
     const qint64 high = std::min(draws, marked);
     __extension__ typedef unsigned __int128 Wide;
-    auto mode = static_cast<qint64>(static_cast<Wide>(draws + 1) * static_cast<Wide>(marked + 1) /
-                                    static_cast<Wide>(population + 2));
+    auto mode = static_cast<qint64>(static_cast<Wide>(draws + 1) * static_cast<Wide>(marked + 1)
+                                    / static_cast<Wide>(population + 2));
     mode = std::clamp(mode, low, high);
     const long double share = static_cast<long double>(marked) / static_cast<long double>(population);
-    const long double variance = static_cast<long double>(draws) * share * (1 - share) *
-        static_cast<long double>(population - draws) / static_cast<long double>(population - 1);
+    const long double variance = static_cast<long double>(draws) * share * (1 - share)
+        * static_cast<long double>(population - draws) / static_cast<long double>(population - 1);
     return ReferencePmf(low, high, mode, referenceWidth(variance), [=](qint64 k) {
-        return static_cast<long double>(marked - k) * static_cast<long double>(draws - k) /
-            (static_cast<long double>(k + 1) * static_cast<long double>(population - marked - draws + k + 1));
+        return static_cast<long double>(marked - k) * static_cast<long double>(draws - k)
+            / (static_cast<long double>(k + 1) * static_cast<long double>(population - marked - draws + k + 1));
     });
 }
 
@@ -196,8 +196,6 @@ inline void checkSampleAgainst(const ReferencePmf &reference, const std::vector<
     if (pooledExpected.size() < 2)
         return;
     const double p = chiSquarePValue(pooledExpected, pooledObserved);
-    QVERIFY2(p > SamplerAlpha, qPrintable(QStringLiteral("%1: χ² p = %2 over %3 cells")
-                                              .arg(what)
-                                              .arg(p)
-                                              .arg(pooledExpected.size())));
+    QVERIFY2(p > SamplerAlpha,
+             qPrintable(QStringLiteral("%1: χ² p = %2 over %3 cells").arg(what).arg(p).arg(pooledExpected.size())));
 }

@@ -34,7 +34,8 @@ constexpr int MultivariateSamples = 40000;
 // For a multivariate sampler's rows: each kind's marginal against its reference, and each
 // pair's sample covariance against the exact one, as a z-score whose standard error comes
 // from the sample itself (the spread of the products of deviations).
-void checkMultivariate(const std::vector<std::vector<qint64>> &samples, const std::function<ReferencePmf(std::size_t)> &marginal,
+void checkMultivariate(const std::vector<std::vector<qint64>> &samples,
+                       const std::function<ReferencePmf(std::size_t)> &marginal,
                        const std::function<long double(std::size_t, std::size_t)> &covariance)
 {
     const std::size_t kinds = samples.front().size();
@@ -55,8 +56,8 @@ void checkMultivariate(const std::vector<std::vector<qint64>> &samples, const st
         for (std::size_t k = j + 1; k < kinds; ++k) {
             long double sum = 0, squares = 0;
             for (const auto &counts : samples) {
-                const long double product = (static_cast<long double>(counts[j]) - means[j]) *
-                    (static_cast<long double>(counts[k]) - means[k]);
+                const long double product = (static_cast<long double>(counts[j]) - means[j])
+                    * (static_cast<long double>(counts[k]) - means[k]);
                 sum += product;
                 squares += product * product;
             }
@@ -68,16 +69,15 @@ void checkMultivariate(const std::vector<std::vector<qint64>> &samples, const st
                 continue;
             }
             const auto z = static_cast<double>((sampleCovariance - exact) / std::sqrt(spread / count));
-            QVERIFY2(std::abs(z) < SamplerZLimit, qPrintable(QStringLiteral("covariance of kinds %1 and %2: z = %3")
-                                                                 .arg(j)
-                                                                 .arg(k)
-                                                                 .arg(z)));
+            QVERIFY2(std::abs(z) < SamplerZLimit,
+                     qPrintable(QStringLiteral("covariance of kinds %1 and %2: z = %3").arg(j).arg(k).arg(z)));
         }
     }
 }
 
 // χ² of whole outcomes against their exact probabilities: one check.
-void checkJoint(const std::map<std::vector<qint64>, long double> &exact, const std::vector<std::vector<qint64>> &samples)
+void checkJoint(const std::map<std::vector<qint64>, long double> &exact,
+                const std::vector<std::vector<qint64>> &samples)
 {
     std::map<std::vector<qint64>, double> seen;
     for (const auto &counts : samples) {
@@ -120,8 +120,8 @@ void forEachComposition(const std::vector<qint64> &bounds, qint64 total,
 
 long double logChoose(qint64 n, qint64 k)
 {
-    return std::lgamma(static_cast<long double>(n + 1)) - std::lgamma(static_cast<long double>(k + 1)) -
-        std::lgamma(static_cast<long double>(n - k + 1));
+    return std::lgamma(static_cast<long double>(n + 1)) - std::lgamma(static_cast<long double>(k + 1))
+        - std::lgamma(static_cast<long double>(n - k + 1));
 }
 
 // ln(a!) - ln(b!) in long double: by summing the logarithms (compensated) where they are
@@ -171,8 +171,10 @@ private slots:
         QFETCH(qint64, b);
         const long double reference = referenceLogFactorialDifference(a, b);
         const long double error = std::abs(static_cast<long double>(::logFactorialDifference(a, b)) - reference);
-        QVERIFY2(error <= 1e-14L * std::abs(reference) + 2e-12L,
-                 qPrintable(QStringLiteral("error %1 of %2").arg(static_cast<double>(error)).arg(static_cast<double>(reference))));
+        QVERIFY2(
+            error <= 1e-14L * std::abs(reference) + 2e-12L,
+            qPrintable(
+                QStringLiteral("error %1 of %2").arg(static_cast<double>(error)).arg(static_cast<double>(reference))));
     }
 
     // Where the answer is certain, no randomness may change it.
@@ -203,6 +205,28 @@ private slots:
         out.assign(items.size(), -1);
         sampleMultivariateHypergeometric(rng, std::span<const qint64>(items), 0, std::span<qint64>(out));
         QCOMPARE(out, std::vector<qint64>(items.size(), 0));
+    }
+
+    // A generator's 0 must never reach a division or a logarithm: the uniforms for them lie
+    // in (0, 1], and the bits handed to Boost skip 0.
+    void zeroBitsNeverGiveZero()
+    {
+        // Two chosen values, then a real generator.
+        struct StartsWithZero {
+            quint64 next() { return m_index < 2 ? m_values[m_index++] : m_rest.next(); }
+            quint64 m_values[2] = {0, quint64(5) << 11};
+            std::size_t m_index = 0;
+            WyRand m_rest{3};
+        } rng;
+        // Exact comparisons: QCOMPARE would take 2^-53 for 0.
+        QVERIFY(uniformUnitPositive(rng) == SamplerUnitStep);
+        QVERIFY(uniformUnit(rng) == 5 * SamplerUnitStep);
+        rng.m_index = 0;
+        BinomialBits<StartsWithZero> bits(rng);
+        QCOMPARE(bits(), quint64(5));
+        rng.m_index = 0;
+        const qint64 x = sampleHypergeometric(rng, 1000, 400, 300);
+        QVERIFY(x >= 0 && x <= 300);
     }
 
     void binomial_data()
@@ -281,8 +305,7 @@ private slots:
         QTest::newRow("kinds of weight 0, 1e6 plays") << qint64(1000000) << std::vector<quint64>{0, 5, 0, 3, 0, 2, 0};
         // As the long run calls it: the 13,983,816 draws split into classes, one of them a
         // single draw, over a whole run.
-        QTest::newRow("lottery classes, 2^31 - 1 plays")
-            << Top31 << std::vector<quint64>{1, 4000000, 258, 9983557};
+        QTest::newRow("lottery classes, 2^31 - 1 plays") << Top31 << std::vector<quint64>{1, 4000000, 258, 9983557};
         QTest::newRow("probability 1e-12 beside 0.3, 2^31 - 1 plays")
             << Top31 << std::vector<quint64>{300000000000, 1, 0, 699999999999};
     }

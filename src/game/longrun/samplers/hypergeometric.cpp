@@ -59,6 +59,6 @@ double HypergeometricHrua::logRatioToMode(qint64 k) const
     const qint64 m = shape.marked;
     const qint64 draws = shape.draws;
     const qint64 rest = shape.population - m - draws;
-    return logFactorialDifference(mode, k) + logFactorialDifference(m - mode, m - k) +
-        logFactorialDifference(draws - mode, draws - k) + logFactorialDifference(rest + mode, rest + k);
+    return logFactorialDifference(mode, k) + logFactorialDifference(m - mode, m - k)
+        + logFactorialDifference(draws - mode, draws - k) + logFactorialDifference(rest + mode, rest + k);
 }

@@ -32,8 +32,8 @@ void sampleMultinomial(Rng &rng, qint64 n, std::span<const quint64> weights, std
             counts[kind] = left;
             left = 0;
         } else {
-            const qint64 count =
-                sampleBinomial(rng, left, static_cast<double>(weight) / static_cast<double>(weightLeft));
+            const qint64 count = sampleBinomial(rng, left,
+                                                static_cast<double>(weight) / static_cast<double>(weightLeft));
             counts[kind] = count;
             left -= count;
         }
