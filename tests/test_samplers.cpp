@@ -16,12 +16,14 @@
 #include <vector>
 
 // Each sampler against exact moments and probabilities (samplerreference.h), with fixed seeds.
-// Every statistical check is made at α = 0.001 (SamplerAlpha): a univariate row makes three
-// (mean, variance, χ²), a multivariate row three for each kind's marginal and one for each
-// pair's covariance, and a joint row one χ² over every outcome. With the rows below that is
-// 3 × 11 binomial + 3 × 17 hypergeometric + (3 × 14 + 19) multinomial
-// + (3 × 14 + 19) multivariate hypergeometric + 2 joint = 208 checks, so a correct sampler
-// would fail about one of them in five seeds; the seeds are fixed, so the outcome is too.
+// Every statistical check is made at α = 0.001 (SamplerAlpha). A univariate row makes three
+// (mean and variance as z-scores, χ² over the pmf); a multivariate row three for each kind's
+// marginal and one z-score for each pair's covariance (a kind that cannot vary is compared
+// exactly instead); a joint test one χ² over every outcome. The rows below make
+// 33 (11 binomial) + 51 (17 hypergeometric) + 54 (4 multinomial: 13 varying kinds, 15 pairs)
+// + 72 (5 multivariate hypergeometric: 17 kinds, 21 pairs) + 2 (joint) = 212 checks, so a
+// correct sampler would fail at least one of them for about one seed in five; the seeds are
+// fixed, so the outcome is too.
 
 Q_DECLARE_METATYPE(std::vector<quint64>)
 Q_DECLARE_METATYPE(std::vector<qint64>)
