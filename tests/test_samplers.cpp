@@ -20,8 +20,8 @@
 // (mean and variance as z-scores, χ² over the pmf); a multivariate row three for each kind's
 // marginal and one z-score for each pair's covariance (a kind that cannot vary is compared
 // exactly instead); a joint test one χ² over every outcome. The rows below make
-// 33 (11 binomial) + 51 (17 hypergeometric) + 54 (4 multinomial: 13 varying kinds, 15 pairs)
-// + 72 (5 multivariate hypergeometric: 17 kinds, 21 pairs) + 2 (joint) = 212 checks, so a
+// 33 (11 binomial) + 54 (18 hypergeometric) + 54 (4 multinomial: 13 varying kinds, 15 pairs)
+// + 72 (5 multivariate hypergeometric: 17 kinds, 21 pairs) + 2 (joint) = 215 checks, so a
 // correct sampler would fail at least one of them for about one seed in five; the seeds are
 // fixed, so the outcome is too.
 
@@ -282,6 +282,7 @@ private slots:
         QTest::newRow("2^31 - 1, 20, 1e9") << Top31 << qint64(20) << qint64(1000000000);
         QTest::newRow("2^31 - 1, 5e5, 2e5") << Top31 << qint64(500000) << qint64(200000);
         QTest::newRow("2^31 - 1, 1e9, 12") << Top31 << qint64(1000000000) << qint64(12);
+        QTest::newRow("HRUA, mean 0.47: 2^31 - 1, 1000, 1e6") << Top31 << qint64(1000) << qint64(1000000);
     }
     void hypergeometric()
     {
