@@ -16,12 +16,14 @@
 #include <vector>
 
 // Each sampler against exact moments and probabilities (samplerreference.h), with fixed seeds.
-// Every statistical check is made at α = 0.001 (SamplerAlpha): a univariate row makes three
-// (mean, variance, χ²), a multivariate row three for each kind's marginal and one for each
-// pair's covariance, and a joint row one χ² over every outcome. With the rows below that is
-// 3 × 11 binomial + 3 × 17 hypergeometric + (3 × 14 + 19) multinomial
-// + (3 × 14 + 19) multivariate hypergeometric + 2 joint = 208 checks, so a correct sampler
-// would fail about one of them in five seeds; the seeds are fixed, so the outcome is too.
+// Every statistical check is made at α = 0.001 (SamplerAlpha). A univariate row makes three
+// (mean and variance as z-scores, χ² over the pmf); a multivariate row three for each kind's
+// marginal and one z-score for each pair's covariance (a kind that cannot vary is compared
+// exactly instead); a joint test one χ² over every outcome. The rows below make
+// 33 (11 binomial) + 54 (18 hypergeometric) + 54 (4 multinomial: 13 varying kinds, 15 pairs)
+// + 72 (5 multivariate hypergeometric: 17 kinds, 21 pairs) + 2 (joint) = 215 checks, so a
+// correct sampler would fail at least one of them for about one seed in five; the seeds are
+// fixed, so the outcome is too.
 
 Q_DECLARE_METATYPE(std::vector<quint64>)
 Q_DECLARE_METATYPE(std::vector<qint64>)
@@ -207,6 +209,28 @@ private slots:
         QCOMPARE(out, std::vector<qint64>(items.size(), 0));
     }
 
+    // A generator's 0 must never reach a division or a logarithm: the uniforms for them lie
+    // in (0, 1], and the bits handed to Boost skip 0.
+    void zeroBitsNeverGiveZero()
+    {
+        // Two chosen values, then a real generator.
+        struct StartsWithZero {
+            quint64 next() { return m_index < 2 ? m_values[m_index++] : m_rest.next(); }
+            quint64 m_values[2] = {0, quint64(5) << 11};
+            std::size_t m_index = 0;
+            WyRand m_rest{3};
+        } rng;
+        // Exact comparisons: QCOMPARE would take 2^-53 for 0.
+        QVERIFY(uniformUnitPositive(rng) == SamplerUnitStep);
+        QVERIFY(uniformUnit(rng) == 5 * SamplerUnitStep);
+        rng.m_index = 0;
+        BinomialBits<StartsWithZero> bits(rng);
+        QCOMPARE(bits(), quint64(5));
+        rng.m_index = 0;
+        const qint64 x = sampleHypergeometric(rng, 1000, 400, 300);
+        QVERIFY(x >= 0 && x <= 300);
+    }
+
     void binomial_data()
     {
         QTest::addColumn<qint64>("n");
@@ -258,6 +282,7 @@ private slots:
         QTest::newRow("2^31 - 1, 20, 1e9") << Top31 << qint64(20) << qint64(1000000000);
         QTest::newRow("2^31 - 1, 5e5, 2e5") << Top31 << qint64(500000) << qint64(200000);
         QTest::newRow("2^31 - 1, 1e9, 12") << Top31 << qint64(1000000000) << qint64(12);
+        QTest::newRow("HRUA, mean 0.47: 2^31 - 1, 1000, 1e6") << Top31 << qint64(1000) << qint64(1000000);
     }
     void hypergeometric()
     {

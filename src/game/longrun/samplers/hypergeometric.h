@@ -25,10 +25,11 @@ struct HypergeometricCase {
 // cheaper than the ratio-of-uniforms set-up.
 inline constexpr qint64 HypergeometricSmallSide = 15;
 
-// Stadlober's HRUA (ratio of uniforms with a table-mountain hat, from "The ratio of uniforms
-// approach for generating discrete random variates", J. Comput. Appl. Math. 31 (1990), and
-// Stadlober & Zechner's H2PE report): a uniform pair (X, Y) with X in (0, 1] gives
-// W = centre + halfWidth (Y - 1/2) / X, and k = floor(W) is kept where X^2 <= f(k) / f(mode).
+// Stadlober's HRUA, ratio of uniforms with a table-mountain hat (E. Stadlober, "The ratio of
+// uniforms approach for generating discrete random variates", J. Comput. Appl. Math. 31 (1990)
+// 181-189): a uniform pair (X, Y) with X in (0, 1] gives W = centre + halfWidth (Y - 1/2) / X,
+// and k = floor(W) is kept where X^2 <= f(k) / f(mode). The hat spans the whole support, with
+// no cut at some number of standard deviations, so the result is exact.
 struct HypergeometricHrua {
     double centre = 0;    // mean + 1/2
     double halfWidth = 0; // D1 sqrt(variance + 1/2) + D2

@@ -18,7 +18,7 @@ std::array<double, LogFactorialTableSize> makeLogFactorialTable()
 }
 
 // The tail of Stirling's series for ln(x!), 1/(12x) - 1/(360x^3) + 1/(1260x^5) - 1/(1680x^7):
-// below 1e-4 for x >= 1024, where its first omitted term is below 1e-24.
+// below 1e-4 for x >= 1024, where its first omitted term is below 1e-30.
 double stirlingTail(double x)
 {
     const double r = 1.0 / x;

@@ -12,8 +12,9 @@
 //   both arguments below the table: a difference of two entries (each below 6e3);
 //   both at or above it: a Stirling series written with the exact integer d = a - b and
 //     log1p(d / b), so that nothing of size ln(a!) is ever formed;
-//   one on each side: the two log-factorials, whose difference is then at least as large as
-//     the smaller of them minus ln(TableSize!), so its relative error stays that of a double.
+//   one on each side: the two log-factorials subtracted, off by at most about 1e-12 (as the
+//     table) while the larger is small, and by a few units in the result's last place once
+//     it dwarfs ln(1023!) = 5.9e3.
 inline constexpr int LogFactorialTableSize = 1024;
 extern const std::array<double, LogFactorialTableSize> LogFactorialTable;
 
