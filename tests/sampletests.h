@@ -153,7 +153,8 @@ inline double quantileBinsChiSquare(const std::vector<qint64> &a, const std::vec
     for (const auto &[inA, inB] : bins) {
         const double expectedA = na * (inA + inB) / total;
         const double expectedB = nb * (inA + inB) / total;
-        statistic += (inA - expectedA) * (inA - expectedA) / expectedA + (inB - expectedB) * (inB - expectedB) / expectedB;
+        statistic += (inA - expectedA) * (inA - expectedA) / expectedA
+            + (inB - expectedB) * (inB - expectedB) / expectedB;
     }
     return chiSquareSurvival(statistic, int(bins.size()) - 1);
 }

@@ -19,6 +19,7 @@
 //     quantile bins).
 // That is 22 checks, so an exact engine on fresh seeds fails one of them with a
 // probability of about 2 %. The seeds are fixed: what passes once passes every time.
+// Besides, every single run must keep the rules that hold for each (see brokenRule()).
 //
 // The model plays some 4 million plays in all (about 0.7 µs a play in the release build,
 // ten times that in the debug build), the engine some 30 million. Where the balance
@@ -130,6 +131,8 @@ struct State {
     int modelRuns = 0;
     quint64 seed = 0;
     bool playsAll = false; // no run can end early
+    // No run comes near 0 € or the top, so that prizes and fees are all that moves the balance.
+    bool farFromLimits = false;
 };
 
 // What a player sees of a run.
@@ -323,10 +326,20 @@ std::vector<qint64> playsOf(const std::vector<Outcome> &outcomes)
 }
 
 // What holds for every single run: no more plays than asked, all of them where no run
-// can end early, and six fields counted in each.
+// can end early, and six fields counted in each. Far from the limits, moreover, the
+// balance is the start plus the prizes less the fees, which the counters tell: a slip of
+// a fee in a stretch, far too small beside the spread of the balances for a two-sample
+// test, shows here in every run.
 QString brokenRule(const State &state, const std::vector<Outcome> &outcomes)
 {
     for (const Outcome &outcome : outcomes) {
+        if (state.farFromLimits) {
+            qint64 balance = state.start - LongRunModel::Fee * outcome.plays;
+            for (int h = 0; h < Classes; ++h)
+                balance += LongRunModel::prizeFor(h) * qint64(outcome.fieldsWithHits[std::size_t(h)]);
+            if (outcome.balance != balance)
+                return QStringLiteral("a run ended on %1 €, its counters make %2 €").arg(outcome.balance).arg(balance);
+        }
         double fields = 0;
         for (const double count : outcome.fieldsWithHits)
             fields += count;
@@ -404,7 +417,8 @@ private slots:
                                                       .engineRuns = 2000,
                                                       .modelRuns = 100,
                                                       .seed = 1,
-                                                      .playsAll = true};
+                                                      .playsAll = true,
+                                                      .farFromLimits = true};
         // The balance is the top less how far the running sum fell from its highest.
         QTest::newRow("at the top") << State{.start = Top,
                                              .plays = 500,
@@ -442,7 +456,8 @@ private slots:
                                                          .engineRuns = 2000,
                                                          .modelRuns = 100,
                                                          .seed = 8,
-                                                         .playsAll = true};
+                                                         .playsAll = true,
+                                                         .farFromLimits = true};
         // Cancelled in the pump of play 12, in debt: that play's interest is charged, its
         // fee is not.
         QTest::newRow("cancelled in debt") << State{.start = -300,
@@ -469,9 +484,9 @@ private slots:
             const std::vector<Vector> counters = countersOf(engine);
             const std::optional<double> meanP = SampleTests::meanTest(
                 mergedSample(counters, KeptForMean), merged(mean, KeptForMean), merged(covariance, KeptForMean));
-            const std::optional<double> covarianceP =
-                SampleTests::covarianceTest(mergedSample(counters, KeptForCovariance), merged(mean, KeptForCovariance),
-                                            merged(covariance, KeptForCovariance));
+            const std::optional<double> covarianceP = SampleTests::covarianceTest(
+                mergedSample(counters, KeptForCovariance), merged(mean, KeptForCovariance),
+                merged(covariance, KeptForCovariance));
             QVERIFY2(meanP && covarianceP, "a covariance is not positive definite");
             checks << std::pair(QStringLiteral("counters' mean against N·µ"), *meanP)
                    << std::pair(QStringLiteral("counters' covariance against N·Σ"), *covarianceP);
