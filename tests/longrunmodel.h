@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <concepts>
 #include <cstddef>
 #include <limits>
 #include <vector>
@@ -113,10 +114,20 @@ private:
     std::size_t m_position = 0;
 };
 
+// What the rules ask of a generator: a whole number below a bound. A script above, or
+// any random generator with the same call.
+template<class G>
+concept NumberSource = requires(G generator, quint32 bound)
+{
+    {
+        generator.below(bound)
+        } -> std::convertible_to<quint32>;
+};
+
 // Up to plays plays on game. pump(i, game) is the processing of pending messages in
 // play i, whatever it lets run; a run with nothing pending makes it do nothing.
-template<class Pump>
-void playLongRun(qint64 plays, Game &game, ScriptedGenerator &generator, Pump &&pump)
+template<NumberSource Generator, class Pump>
+void playLongRun(qint64 plays, Game &game, Generator &generator, Pump &&pump)
 {
     for (qint64 i = 1; i <= plays; ++i) {
         if (game.balance < LowestPlayableBalance)
