@@ -21,6 +21,10 @@
 // probability of about 2 %. The seeds are fixed: what passes once passes every time.
 // Besides, every single run must keep the rules that hold for each (see brokenRule()).
 //
+// The engine draws every stretch of LeastWholePlays plays or more whole where no play in it
+// can pay interest or meet the credit limit, so all but the states in debt go through its
+// outcome classes and, at and near the top, its search for the highest running sum.
+//
 // The model plays some 4 million plays in all (about 0.7 µs a play in the release build,
 // ten times that in the debug build), the engine some 30 million. Where the balance
 // follows from the counters (far from the limits) the model plays fewer runs; at the top,
@@ -52,6 +56,9 @@ using SampleTests::Vector;
 
 constexpr qint32 Top = std::numeric_limits<qint32>::max();
 constexpr double Alpha = 0.001;
+// Runs of a few thousand plays, which the model can keep up with, still take their stretches
+// whole where the balance allows: from 320 € on, rather than from the game's 81,920 €.
+constexpr qint64 LeastWholePlays = 32;
 
 using Field = std::array<int, NumbersPerField>;
 
@@ -198,7 +205,8 @@ std::vector<Outcome> runEngine(const State &state)
         GameStatistics statistics;
         TipSets tips = state.tips;
         StatePump pump(state, tips, pumpPlays);
-        playLongRun(LongRunGame{balance, statistics, tips}, state.plays, generator, pump, PumpAtPlays(pumpPlays));
+        playLongRun(LongRunGame{balance, statistics, tips}, state.plays, generator, pump, PumpAtPlays(pumpPlays),
+                    LeastWholePlays);
         outcomes.push_back(outcomeOf(balance, statistics));
     }
     return outcomes;

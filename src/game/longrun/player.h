@@ -58,8 +58,14 @@ concept DrawsStretchesWhole = std::same_as<Rng, WyRand>;
 template<class Streams, LongRunPump Pump, LongRunPacer Pacer>
 class LongRunPlayer {
 public:
-    LongRunPlayer(LongRunGame game, Streams &streams, Pump &pump, Pacer &pacer)
-        : m_game(game), m_streams(streams), m_pump(pump), m_pacer(pacer), m_balance(game.balance)
+    LongRunPlayer(LongRunGame game, Streams &streams, Pump &pump, Pacer &pacer,
+                  qint64 leastWholePlays = WholeStretches::LeastPlays)
+        : m_game(game),
+          m_streams(streams),
+          m_pump(pump),
+          m_pacer(pacer),
+          m_leastWholePlays(leastWholePlays),
+          m_balance(game.balance)
     {
         m_tips.prepare(game.tips);
     }
@@ -157,7 +163,7 @@ private:
         if (m_balance < 0)
             return i - 1;
         const qint64 end = std::min({last, m_pacer.nextFixedPump(i) - 1, i + m_balance / MostPlayLoss});
-        return end - i + 1 >= WholeStretches::LeastPlays ? end : i - 1;
+        return end - i + 1 >= m_leastWholePlays ? end : i - 1;
     }
 
     // Plays first..last at once. Play first pays no interest, so its scale step may come
@@ -208,6 +214,7 @@ private:
     Streams &m_streams;
     Pump &m_pump;
     Pacer &m_pacer;
+    qint64 m_leastWholePlays;
     qint32 m_balance;
     PlayTally m_tally;
     PreparedTips m_tips;
@@ -219,11 +226,13 @@ private:
     qint64 m_lastPumpPlay = 0;
 };
 
-// Up to plays plays of the long run on game, drawing from streams.
+// Up to plays plays of the long run on game, drawing from streams; stretches of at least
+// leastWholePlays plays may be drawn whole.
 template<class Streams, LongRunPump Pump, LongRunPacer Pacer>
-void playLongRunStreams(const qint64 plays, LongRunGame game, Streams &streams, Pump &pump, Pacer &pacer)
+void playLongRunStreams(const qint64 plays, LongRunGame game, Streams &streams, Pump &pump, Pacer &pacer,
+                        qint64 leastWholePlays = WholeStretches::LeastPlays)
 {
-    LongRunPlayer<Streams, Pump, Pacer> player(game, streams, pump, pacer);
+    LongRunPlayer<Streams, Pump, Pacer> player(game, streams, pump, pacer, leastWholePlays);
     player.play(1, plays);
     player.finish();
 }

@@ -10,12 +10,14 @@
 
 // Up to plays plays of the long run on game, in the window that pump stands for, drawing
 // from the program's generator. The run takes one value of it and draws from a generator
-// of its own, so the handlers inside its pumps draw as they would without it.
+// of its own, so the handlers inside its pumps draw as they would without it. Tests draw
+// shorter stretches whole (leastWholePlays), so that a model playing every play can keep up.
 template<LongRunPump Pump, LongRunPacer Pacer = PumpPacer>
-void playLongRun(LongRunGame game, qint64 plays, WyRand &generator, Pump &pump, Pacer pacer = {})
+void playLongRun(LongRunGame game, qint64 plays, WyRand &generator, Pump &pump, Pacer pacer = {},
+                 qint64 leastWholePlays = WholeStretches::LeastPlays)
 {
     OwnStream streams(generator);
-    playLongRunStreams(plays, game, streams, pump, pacer);
+    playLongRunStreams(plays, game, streams, pump, pacer, leastWholePlays);
 }
 
 // The same with a generator that plays a test's script, which the handlers inside the

@@ -11,7 +11,7 @@
 // <iostream> puts the standard streams' initialiser into every program that links it: 0.4 MiB
 // more at the game's start, for streams it never uses. Its include guard keeps it out here.
 #if defined(__GLIBCXX__) && !defined(_GLIBCXX_IOSTREAM)
-#define _GLIBCXX_IOSTREAM 1
+#define _GLIBCXX_IOSTREAM 1 // NOLINT(bugprone-reserved-identifier): the library's own guard
 #define KUGRA_KEPT_OUT_IOSTREAM
 #endif
 #include <boost/random/binomial_distribution.hpp>
