@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit1.h"
 #include "Unit2.h"
+#include "game/savefile.h"
 #include "platform/controls/application.h"
 #include "platform/rtl/filelock.h"
 #include "startup/activation.h"
@@ -47,8 +48,8 @@ int main(int argc, char *argv[])
     auto qtApplication = std::make_unique<QApplication>(argc, argv);
     missingDisplay.release();
     fontSetup.wait();
-    const FileLock saveFileLock(lockedSaveFile());
-    const QString channel = activationChannel(saveFileLock.identity().key());
+    const FileLock saveFileLock(saveFileName());
+    const QString channel = activationChannel(saveFileLock);
     const bool anotherCopyRuns = anotherCopyHoldsTheLock(saveFileLock);
     if (anotherCopyRuns && askRunningCopyToComeForward(channel, startTokens))
         return 0;

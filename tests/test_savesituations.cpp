@@ -129,9 +129,23 @@ void giveToNobody(const char *folder)
 class TestSaveSituations : public QObject {
     Q_OBJECT
 private slots:
-    // As Debian has it, whatever the machine running the tests says.
-    void init() { fileCalls().protectedSymlinks = linksProtected; }
-    void cleanup() { fileCalls() = systemFileCalls(); }
+    // As Debian has it, whatever the machine running the tests says; and a runtime folder
+    // of the player's for the lock.
+    void init()
+    {
+        fileCalls().protectedSymlinks = linksProtected;
+        m_runtime = std::make_unique<QTemporaryDir>();
+        const QByteArray runtime = path(m_runtime->path());
+        ::chmod(runtime.constData(), 0700);
+        giveToNobody(runtime.constData());
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    }
+    void cleanup()
+    {
+        fileCalls() = systemFileCalls();
+        qunsetenv("XDG_RUNTIME_DIR");
+        m_runtime.reset();
+    }
 
     void loadAndSave_data()
     {
@@ -459,6 +473,9 @@ private slots:
         QCOMPARE(readBytes("synced/Save.dat"), saveFileBytes(1000));
         QVERIFY(S_ISLNK(linkStatus("Save.dat").st_mode));
     }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_runtime;
 };
 
 QTEST_MAIN(TestSaveSituations)

@@ -4,10 +4,10 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filepaths.h"
+#include "platform/rtl/privatefolder.h"
 #include "platform/rtl/systemcalls.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 
 #include <cerrno>
 #include <optional>
@@ -19,32 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A folder of the user's own that nobody else may write to: anyone who could put files
-// there could hold the game's lock, or plant a link in place of a lock file.
-bool isPrivateFolder(const QByteArray &path)
-{
-    struct stat status;
-    return retrying([&] { return sys().lstat(path.constData(), &status); }) == 0 && S_ISDIR(status.st_mode)
-        && status.st_uid == ::geteuid() && (status.st_mode & 022) == 0;
-}
-
-std::optional<QByteArray> privateFolder(const QByteArray &parent, const QByteArray &name)
-{
-    const QByteArray path = parent + '/' + name;
-    retrying([&] { return sys().mkdir(path.constData(), 0700); });
-    if (!isPrivateFolder(path))
-        return std::nullopt;
-    return path;
-}
-
-std::optional<QByteArray> lockFolder()
-{
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && runtime.startsWith('/') && isPrivateFolder(runtime))
-        return privateFolder(runtime, "kugra");
-    return privateFolder("/tmp", "kugra-" + QByteArray::number(::geteuid()));
-}
 
 struct LockedNames {
     FileIdentity identity;
@@ -71,20 +45,46 @@ std::optional<LockedNames> namesOf(const QString &name)
 
 enum class Outcome { Locked, Busy, Failed };
 
-// Locks folder/key.lock, keeping the descriptor in fd.
-Outcome lockFile(const QByteArray &folder, const QByteArray &key, int &fd)
+bool sameFile(const struct stat &a, const struct stat &b)
 {
-    const QByteArray path = folder + '/' + key + ".lock";
-    fd = retrying(
-        [&] { return sys().open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600); });
-    if (fd < 0)
-        return Outcome::Failed;
-    if (retrying([&] { return sys().flock(fd, LOCK_EX | LOCK_NB); }) == 0)
-        return Outcome::Locked;
-    const Outcome outcome = errno == EWOULDBLOCK ? Outcome::Busy : Outcome::Failed;
-    sys().close(fd);
-    fd = -1;
-    return outcome;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Locks the lock file at path, keeping the descriptor in fd, or gives the errno.
+//
+// A holder removes its lock file while it still holds the lock, so the file opened here
+// may be one that has just been removed: locking it would lock nothing anyone else sees.
+// So the name must still lead to the file locked, or it is opened afresh.
+Outcome lockFile(const QByteArray &path, int &fd, int &error)
+{
+    for (;;) {
+        fd = retryingTransient(
+            [&] { return sys().open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600); });
+        if (fd < 0) {
+            error = errno;
+            return Outcome::Failed;
+        }
+        if (retryingTransient([&] { return sys().flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
+            error = errno;
+            sys().close(std::exchange(fd, -1));
+            return error == EWOULDBLOCK ? Outcome::Busy : Outcome::Failed;
+        }
+        struct stat locked;
+        struct stat named;
+        if (retryingTransient([&] { return sys().fstat(fd, &locked); }) != 0) {
+            error = errno;
+            sys().close(std::exchange(fd, -1));
+            return Outcome::Failed;
+        }
+        const int lookedUp = retryingTransient([&] { return sys().lstat(path.constData(), &named); });
+        if (lookedUp == 0 && sameFile(locked, named))
+            return Outcome::Locked;
+        sys().close(std::exchange(fd, -1));
+        if (lookedUp != 0 && errno != ENOENT) {
+            error = errno;
+            return Outcome::Failed;
+        }
+    }
 }
 
 } // namespace
@@ -102,28 +102,50 @@ FileLock::FileLock(const QString &name)
     if (!names)
         return;
     m_identity = names->identity;
-    const std::optional<QByteArray> folder = lockFolder();
-    if (!folder)
+    const PrivateFolder folder = gamesPrivateFolder();
+    if (folder.path.isEmpty()) {
+        m_folder = folder.tried;
+        m_error = folder.error;
+        m_state = State::Failed;
         return;
-    Outcome outcome = lockFile(*folder, m_identity.key(), m_fd);
+    }
+    m_folder = folder.path;
+    m_nameLock.path = m_folder + '/' + m_identity.key() + ".lock";
+    Outcome outcome = lockFile(m_nameLock.path, m_nameLock.fd, m_error);
     // Another name of the same file (a hard link in another folder) is the same game.
-    if (outcome == Outcome::Locked && names->inodeKey)
-        outcome = lockFile(*folder, *names->inodeKey, m_inodeFd);
+    if (outcome == Outcome::Locked && names->inodeKey) {
+        m_inodeLock.path = m_folder + '/' + *names->inodeKey + ".lock";
+        outcome = lockFile(m_inodeLock.path, m_inodeLock.fd, m_error);
+    }
     if (outcome == Outcome::Locked) {
+        m_error = 0;
         m_state = State::Held;
         return;
     }
-    m_state = outcome == Outcome::Busy ? State::HeldByAnotherCopy : State::Unavailable;
-    for (int *fd : {&m_fd, &m_inodeFd}) {
-        if (*fd >= 0)
-            sys().close(std::exchange(*fd, -1));
+    if (outcome == Outcome::Busy) {
+        m_error = 0;
+        m_state = State::HeldByAnotherCopy;
+    } else {
+        m_state = State::Failed;
+    }
+    for (Held *lock : {&m_nameLock, &m_inodeLock}) {
+        if (lock->fd >= 0)
+            release(*lock);
     }
 }
 
 FileLock::~FileLock()
 {
-    for (const int fd : {m_fd, m_inodeFd}) {
-        if (fd >= 0)
-            sys().close(fd);
+    for (Held *lock : {&m_inodeLock, &m_nameLock}) {
+        if (lock->fd >= 0)
+            release(*lock);
     }
+}
+
+// Removed while still locked, so that no other copy can lock the file just before it
+// goes (see lockFile()).
+void FileLock::release(Held &lock)
+{
+    retrying([&] { return sys().unlink(lock.path.constData()); });
+    sys().close(std::exchange(lock.fd, -1));
 }
