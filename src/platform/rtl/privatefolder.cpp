@@ -55,8 +55,7 @@ PrivateFolder make(const QByteArray &path)
 // Not EAGAIN: a lock held elsewhere reports it (as EWOULDBLOCK), and that does not pass.
 bool isTransientError(int error)
 {
-    return error == EIO || error == ENOMEM || error == ENOBUFS || error == ENFILE
-        || error == ENOLCK;
+    return error == EIO || error == ENOMEM || error == ENOBUFS || error == ENFILE || error == ENOLCK;
 }
 
 PrivateFolder gamesPrivateFolder()
