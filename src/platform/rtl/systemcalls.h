@@ -40,8 +40,6 @@ struct FileCalls {
     DIR *(*opendir)(const char *path);
     struct dirent *(*readdir)(DIR *directory);
     int (*closedir)(DIR *directory);
-    // The kernel's fs.protected_symlinks setting: 0 lets every link be followed.
-    int (*protectedSymlinks)();
 };
 
 // The table in use.
