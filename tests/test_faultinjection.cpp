@@ -189,6 +189,12 @@ const AbsorbableFailure absorbableFailures[]{
      },
      "the folder refuses a named replacement: written in place, as above"},
     {[](const CallRecord &call, int error, bool fileThere) {
+         return fileThere
+             && (isUnnamedOpen(call) || (call.is("open") && (call.flags & O_CREAT) && isReplacementName(call.path)))
+             && (error == ENOSPC || error == EDQUOT);
+     },
+     "no inode or quota left for a replacement: the file's own blocks take the content in place, as above"},
+    {[](const CallRecord &call, int error, bool fileThere) {
          return fileThere && call.is("rename") && refusedByFolder(error);
      },
      "the folder refuses the rename over the file: the replacement is dropped and the "

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -91,6 +92,25 @@ int openAfterSwappingInALink(const char *path, int flags, mode_t mode)
             return -1;
     }
     return systemFileCalls().open(path, flags, mode);
+}
+
+// Fails the first call of one kind on a file open for writing, with EIO.
+int failuresLeft = 0;
+int ftruncateFailingOnce(int fd, off_t length)
+{
+    if (failuresLeft > 0 && failuresLeft--) {
+        errno = EIO;
+        return -1;
+    }
+    return systemFileCalls().ftruncate(fd, length);
+}
+int fsyncFailingOnce(int fd)
+{
+    if (failuresLeft > 0 && failuresLeft--) {
+        errno = EIO;
+        return -1;
+    }
+    return systemFileCalls().fsync(fd);
 }
 
 } // namespace
@@ -447,6 +467,86 @@ private slots:
         ::chmod(QFile::encodeName(saveName).constData(), 0600);
         QCOMPARE(readBytes(saveName), after);
         QVERIFY(!file.isOpen());
+    }
+
+    // Every failure in place after the first write puts the old content back: a cut that
+    // fails would leave the old tail behind the new lines, a failed sync a file whose new
+    // content may not last. A longer old file is put back whole after the cut.
+    void inPlaceFailureAfterTheWriteRestoresTheOldFile_data()
+    {
+        QTest::addColumn<bool>("failSync");
+        QTest::addColumn<QByteArray>("old");
+        const QByteArray longer = oldContent + "10\r\n11\r\n";
+        const QByteArray shorter = "1\r\n";
+        QTest::newRow("cut fails, longer old file") << false << longer;
+        QTest::newRow("cut fails, shorter old file") << false << shorter;
+        QTest::newRow("sync fails, longer old file") << true << longer;
+        QTest::newRow("sync fails, shorter old file") << true << shorter;
+    }
+    void inPlaceFailureAfterTheWriteRestoresTheOldFile()
+    {
+        QFETCH(bool, failSync);
+        QFETCH(QByteArray, old);
+        const TemporaryWorkingDirectory directory;
+        writeBytes(saveName, old);
+        QVERIFY(::link("Save.dat", "backup.dat") == 0);
+        failuresLeft = 1;
+        if (failSync)
+            fileCalls().fsync = fsyncFailingOnce;
+        else
+            fileCalls().ftruncate = ftruncateFailingOnce;
+        TextFile file;
+        file.assignFile(saveName);
+        const int code = inOutErrorCode([&] {
+            file.rewrite();
+            writeLines(file, {"7777777", "8888888"});
+            file.closeFile();
+        });
+        fileCalls() = systemFileCalls();
+        QCOMPARE(failuresLeft, 0);
+        QCOMPARE(code, 1117);
+        QCOMPARE(readBytes(saveName), old);
+        QVERIFY(!file.isOpen());
+    }
+
+    // With no inode left, no replacement can be made, unnamed or named; the file's own
+    // blocks still take the new content, in place.
+    void noInodeLeftSavesInPlace()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a file system of the test's own needs root");
+        const QTemporaryDir mountPoint;
+        const QByteArray where = QFile::encodeName(mountPoint.path());
+        if (::mount("kugra-test", where.constData(), "tmpfs", 0, "size=1m,nr_inodes=16") != 0)
+            QSKIP("this machine lets the test mount no file system of its own");
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(mountPoint.path());
+        writeBytes(saveName, oldContent);
+        for (int i = 0;; ++i) {
+            const int fd = ::open(QByteArray("filler" + QByteArray::number(i)).constData(), O_CREAT | O_WRONLY, 0600);
+            if (fd < 0) {
+                QCOMPARE(errno, ENOSPC);
+                break;
+            }
+            ::close(fd);
+        }
+        struct stat before;
+        ::stat("Save.dat", &before);
+        TextFile file;
+        file.assignFile(saveName);
+        const int code = inOutErrorCode([&] {
+            file.rewrite();
+            writeLines(file, {"7", "8"});
+            file.closeFile();
+        });
+        const QByteArray after = readBytes(saveName);
+        struct stat afterStatus;
+        ::stat("Save.dat", &afterStatus);
+        QDir::setCurrent(previous);
+        ::umount2(where.constData(), MNT_DETACH);
+        QCOMPARE(code, 0);
+        QCOMPARE(after, QByteArray("7\r\n8\r\n"));
+        QCOMPARE(afterStatus.st_ino, before.st_ino);
     }
 
     void existenceOfFilesOnly()

@@ -89,6 +89,11 @@ bool folderRefusesChange(int error)
     return error == EACCES || error == EPERM;
 }
 
+bool noRoomForAnotherFile(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
 bool unnamedFilesUnsupported(int error)
 {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;

@@ -16,8 +16,8 @@
 // it, with the file's owner, group and mode. closeFile() writes the content into the file
 // in place instead where a replacement would lose something: where the folder lets no
 // replacement be made or renamed but the file itself may be written, where the
-// replacement could not take the file's owner and group, and where the file has several
-// hard links.
+// replacement could not take the file's owner and group, where the file system has no
+// room for another file (no inode or quota left), and where the file has several hard links.
 class TextFile {
 public:
     TextFile();
@@ -50,7 +50,7 @@ private:
     int adoptOwnerAndMode(int fd);
     void nameUnnamedReplacement();
     void writeInPlace();
-    void undoShortWrite(const QByteArray *old, qsizetype written, off_t oldSize);
+    void restoreInPlace(const QByteArray *old, bool wholeOld, qsizetype written, off_t oldSize, bool cut);
     [[noreturn]] void failWriting(int errnoValue);
 
     QString m_name;
