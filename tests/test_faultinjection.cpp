@@ -194,6 +194,12 @@ const AbsorbableFailure absorbableFailures[]{
              && (error == ENOSPC || error == EDQUOT);
      },
      "no inode or quota left for a replacement: the file's own blocks take the content in place, as above"},
+    {[](const CallRecord &call, int, bool fileThere) {
+         return fileThere
+             && (call.is("llistxattr") || call.is("lgetxattr") || call.is("flistxattr") || call.is("fsetxattr")
+                 || call.is("fremovexattr"));
+     },
+     "the replacement cannot take the file's extended attributes: written in place, which keeps them"},
     {[](const CallRecord &call, int error, bool fileThere) {
          return fileThere && call.is("rename") && refusedByFolder(error);
      },
@@ -264,6 +270,11 @@ public:
         KUGRA_FAULTY(opendir);
         KUGRA_FAULTY(readdir);
         KUGRA_NAMED(closedir), calls.closedir = faultyRelease<DIR *, &FileCalls::closedir>;
+        KUGRA_FAULTY(llistxattr);
+        KUGRA_FAULTY(lgetxattr);
+        KUGRA_FAULTY(flistxattr);
+        KUGRA_FAULTY(fsetxattr);
+        KUGRA_FAULTY(fremovexattr);
     }
     ~InjectedCalls()
     {

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -24,9 +25,10 @@ int effectiveAccess(const char *path, int mode)
 }
 
 constexpr FileCalls systemCalls{
-    openFile,   ::read,          ::write,  ::pread,  ::pwrite,    ::stat,    ::lstat,    ::fstat,
-    ::readlink, effectiveAccess, ::fchmod, ::fchown, ::ftruncate, ::fsync,   ::close,    ::linkat,
-    ::rename,   ::unlink,        ::mkdir,  ::flock,  ::opendir,   ::readdir, ::closedir,
+    openFile,  ::read,     ::write,         ::pread,     ::pwrite,     ::stat,      ::lstat,
+    ::fstat,   ::readlink, effectiveAccess, ::fchmod,    ::fchown,     ::ftruncate, ::fsync,
+    ::close,   ::linkat,   ::rename,        ::unlink,    ::mkdir,      ::flock,     ::opendir,
+    ::readdir, ::closedir, ::llistxattr,    ::lgetxattr, ::flistxattr, ::fsetxattr, ::fremovexattr,
 };
 
 FileCalls calls = systemCalls;

@@ -40,6 +40,13 @@ struct FileCalls {
     DIR *(*opendir)(const char *path);
     struct dirent *(*readdir)(DIR *directory);
     int (*closedir)(DIR *directory);
+    // Extended attributes (POSIX ACLs and security labels among them): of a path, not
+    // following a link, and of a descriptor.
+    ssize_t (*llistxattr)(const char *path, char *names, size_t size);
+    ssize_t (*lgetxattr)(const char *path, const char *name, void *value, size_t size);
+    ssize_t (*flistxattr)(int fd, char *names, size_t size);
+    int (*fsetxattr)(int fd, const char *name, const void *value, size_t size, int flags);
+    int (*fremovexattr)(int fd, const char *name);
 };
 
 // The table in use.

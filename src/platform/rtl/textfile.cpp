@@ -4,6 +4,7 @@
 
 #include "platform/rtl/codepage1252.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/fileattributes.h"
 #include "platform/rtl/filepaths.h"
 #include "platform/rtl/replacementfiles.h"
 #include "platform/rtl/systemcalls.h"
@@ -202,11 +203,13 @@ void TextFile::rewrite()
     m_fd = fd;
     if (!m_replacingFile)
         return;
-    if (const int error = adoptOwnerAndMode(fd); error != 0) {
-        if (!ownerCannotBeKept(error))
+    bool inPlaceKeepsIt = false;
+    if (const int error = adoptOwnerAndMode(fd, inPlaceKeepsIt); error != 0) {
+        if (!inPlaceKeepsIt)
             failWriting(error);
-        // Another user's file that the player may write: only the file itself keeps its
-        // owner and group, so the content goes into it in place.
+        // Another user's file that the player may write, or one whose attributes the
+        // replacement cannot take: only the file itself keeps its owner, group and every
+        // attribute, so the content goes into it in place.
         dropReplacement();
         m_replacement = Replacement::InPlace;
     }
@@ -279,15 +282,29 @@ int TextFile::createNamedReplacement()
     }
 }
 
-// The replacement takes the file's owner, group and mode before it takes its place.
-// Returns 0 or the errno of the failed call. The owner comes first, because a change of
-// owner clears the set-id bits.
-int TextFile::adoptOwnerAndMode(int fd)
+// The replacement takes the file's owner, group, extended attributes and mode before it
+// takes its place. Returns 0 or the errno of the failed call; inPlaceKeepsIt tells whether
+// writing the file in place would keep what the replacement could not take. The owner
+// comes first, because a change of owner clears the set-id bits and drops a file
+// capability; the mode comes last, so that the ACL's mask and the group's bits agree
+// and nothing set before clears a set-id bit. An ACL that the replacement took from its
+// folder's default ACL goes, so the group's permission never widens or narrows.
+int TextFile::adoptOwnerAndMode(int fd, bool &inPlaceKeepsIt)
 {
-    if (retrying([&] { return sys().fchown(fd, m_target.st_uid, m_target.st_gid); }) != 0)
+    if (retrying([&] { return sys().fchown(fd, m_target.st_uid, m_target.st_gid); }) != 0) {
+        inPlaceKeepsIt = ownerCannotBeKept(errno);
         return errno;
-    if (retrying([&] { return sys().fchmod(fd, m_target.st_mode & 07777); }) != 0)
+    }
+    // Whatever stops the copy (a file system that takes no attributes, a label only an
+    // administrator may set), the file in place keeps them all.
+    if (const int error = copyExtendedAttributes(m_targetPath, fd); error != 0) {
+        inPlaceKeepsIt = true;
+        return error;
+    }
+    if (retrying([&] { return sys().fchmod(fd, m_target.st_mode & 07777); }) != 0) {
+        inPlaceKeepsIt = ownerCannotBeKept(errno);
         return errno;
+    }
     return 0;
 }
 
@@ -315,7 +332,8 @@ void TextFile::nameUnnamedReplacement()
                 failWriting(error);
             // The unnamed one took the owner already, so this one can as well.
             if (m_replacingFile) {
-                if (const int error = adoptOwnerAndMode(m_fd); error != 0)
+                bool inPlaceKeepsIt = false;
+                if (const int error = adoptOwnerAndMode(m_fd, inPlaceKeepsIt); error != 0)
                     failWriting(error);
             }
             if (retrying([&] { return sys().fsync(m_fd); }) != 0)
