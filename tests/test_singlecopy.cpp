@@ -14,13 +14,17 @@
 #include "platform/controls/dialogs.h"
 #include "platform/rtl/filelock.h"
 #include "platform/rtl/systemcalls.h"
+#include "platform/rtl/textfile.h"
+#include "startup/activation.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <csignal>
 #include <vector>
 
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +75,38 @@ private:
     QByteArray m_previousRuntime;
     QByteArray m_previousCache;
 };
+
+// Another login of the same player: a runtime folder of its own while it lives.
+class AnotherLogin {
+public:
+    AnotherLogin() : m_previous(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        ::chmod(QFile::encodeName(m_folder.path()).constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_folder.path()));
+    }
+    ~AnotherLogin() { qputenv("XDG_RUNTIME_DIR", m_previous); }
+    AnotherLogin(const AnotherLogin &) = delete;
+    AnotherLogin &operator=(const AnotherLogin &) = delete;
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_previous;
+};
+
+FileLock::State stateFromAnotherLogin(const QString &name)
+{
+    const AnotherLogin login;
+    return FileLock(name).state();
+}
+
+void save(const QString &name, const QString &line)
+{
+    TextFile file;
+    file.assignFile(name);
+    file.rewrite();
+    file.writeLine(line);
+    file.closeFile();
+}
 
 // Another local user: neither the player nor root.
 constexpr uid_t IntruderId = 4242;
@@ -214,6 +250,177 @@ private slots:
             QCOMPARE(FileLock(QStringLiteral("X/Save.dat")).state(), FileLock::State::HeldByAnotherCopy);
         }
         QCOMPARE(entriesOf(runtime.lockFolder()), QStringList{});
+    }
+
+    // A second copy of the same player that reaches the file by another road than the
+    // first one: from another login (another runtime folder, as after su, on a second seat
+    // or a second machine on the same home folder), through a bind mount, or a hard link
+    // made after the first start. The lock on the file itself stops it, and it follows the
+    // file through the saves, the first one that creates it too.
+    void otherRoadsToTheSameFile_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("second");   // the name the second copy starts with
+        QTest::addColumn<bool>("sameChannel"); // the second copy reaches the first one's window
+        QTest::newRow("another login") << "login"
+                                       << "Y/Save.dat" << false;
+        QTest::newRow("another login, after saves") << "login, saves"
+                                                    << "Y/Save.dat" << false;
+        QTest::newRow("another login, after the first save") << "login, first save"
+                                                             << "Y/Save.dat" << false;
+        QTest::newRow("hard link made before the start") << "link before"
+                                                         << "X/Save.dat" << true;
+        QTest::newRow("hard link made after the start") << "link after"
+                                                        << "X/Save.dat" << false;
+        QTest::newRow("hard link made after the start and a save") << "link after, save"
+                                                                   << "X/Save.dat" << false;
+        QTest::newRow("bind mount of the file") << "bind file"
+                                                << "X/Save.dat" << false;
+        QTest::newRow("bind mount of the folder") << "bind folder"
+                                                  << "X/Save.dat" << true;
+    }
+    void otherRoadsToTheSameFile()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, second);
+        QFETCH(bool, sameChannel);
+        const PrivateRuntimeFolder runtime;
+        const TemporaryWorkingDirectory directory;
+        QDir().mkdir(QStringLiteral("Y"));
+        QDir().mkdir(QStringLiteral("X"));
+        if (road != QLatin1String("login, first save"))
+            writeBytes(QStringLiteral("Y/Save.dat"), "1000\r\n");
+        if (road == QLatin1String("link before"))
+            QVERIFY(::link("Y/Save.dat", "X/Save.dat") == 0);
+        bool mounted = false;
+        if (road.startsWith(QLatin1String("bind"))) {
+            if (::geteuid() != 0)
+                QSKIP("a bind mount needs root");
+            const bool file = road == QLatin1String("bind file");
+            if (file)
+                writeBytes(QStringLiteral("X/Save.dat"), "");
+            const QByteArray from = native(directory.path() + (file ? "/Y/Save.dat" : "/Y"));
+            const QByteArray to = native(directory.path() + (file ? "/X/Save.dat" : "/X"));
+            if (::mount(from.constData(), to.constData(), nullptr, MS_BIND, nullptr) != 0)
+                QSKIP("this machine allows the test no bind mount");
+            mounted = true;
+        }
+        const QByteArray mountPoint = native(directory.path()
+                                             + (road == QLatin1String("bind file") ? "/X/Save.dat" : "/X"));
+        const auto unmount = qScopeGuard([&] {
+            if (mounted)
+                ::umount2(mountPoint.constData(), MNT_DETACH);
+        });
+
+        const FileLock first(QStringLiteral("Y/Save.dat"));
+        QCOMPARE(first.state(), FileLock::State::Held);
+        if (road.contains(QLatin1String("saves"))) {
+            save(QStringLiteral("Y/Save.dat"), QStringLiteral("1"));
+            save(QStringLiteral("Y/Save.dat"), QStringLiteral("2"));
+        }
+        if (road == QLatin1String("login, first save"))
+            save(QStringLiteral("Y/Save.dat"), QStringLiteral("1"));
+        if (road.startsWith(QLatin1String("link after")))
+            QVERIFY(::link("Y/Save.dat", "X/Save.dat") == 0);
+        if (road == QLatin1String("link after, save"))
+            save(QStringLiteral("Y/Save.dat"), QStringLiteral("1"));
+
+        {
+            const FileLock secondCopy(second);
+            const FileLock::State state = road.startsWith(QLatin1String("login")) ? stateFromAnotherLogin(second)
+                                                                                  : secondCopy.state();
+            QCOMPARE(state, FileLock::State::HeldByAnotherCopy);
+            if (!road.startsWith(QLatin1String("login"))) {
+                const QStringList channels = activationChannels(secondCopy);
+                QCOMPARE(!channels.isEmpty() && activationChannels(first).contains(channels.first()), sameChannel);
+            }
+        }
+        // Nothing of the second copy's is left, and the first one's lock stands.
+        QCOMPARE(stateFromAnotherLogin(QStringLiteral("Y/Save.dat")), FileLock::State::HeldByAnotherCopy);
+    }
+
+    // Another player who shares the folder and its "Save.dat" with the player (a folder and
+    // file their group may write): neither starts while the other plays.
+    void anotherPlayerSharingTheFile()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs a second user, which only root can be");
+        const PrivateRuntimeFolder runtime;
+        const TemporaryWorkingDirectory directory;
+        QVERIFY(::chown(".", 0, NobodyId) == 0 && ::chmod(".", 02775) == 0);
+        writeBytes(SaveDat, "1000\r\n");
+        QVERIFY(::chown("Save.dat", 0, NobodyId) == 0 && ::chmod("Save.dat", 0664) == 0);
+        const QTemporaryDir othersRuntime;
+        const QByteArray othersFolder = native(othersRuntime.path());
+        QVERIFY(::chown(othersFolder.constData(), NobodyId, NobodyId) == 0
+                && ::chmod(othersFolder.constData(), 0700) == 0);
+
+        // The other player, in a process of their own: the lock's state, then waits.
+        const auto startOtherPlayer = [&](int report) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                qputenv("XDG_RUNTIME_DIR", othersFolder);
+                if (::setresgid(NobodyId, NobodyId, NobodyId) != 0 || ::setresuid(NobodyId, NobodyId, NobodyId) != 0)
+                    ::_exit(2);
+                const FileLock lock(SaveDat);
+                const char state = char('0' + int(lock.state()));
+                if (::write(report, &state, 1) != 1)
+                    ::_exit(3);
+                ::pause();
+                ::_exit(0);
+            }
+            return child;
+        };
+        int report[2];
+        QVERIFY(::pipe(report) == 0);
+        {
+            const FileLock mine(SaveDat);
+            QCOMPARE(mine.state(), FileLock::State::Held);
+            const pid_t other = startOtherPlayer(report[1]);
+            char state = 0;
+            QCOMPARE(::read(report[0], &state, 1), ssize_t(1));
+            ::kill(other, SIGKILL);
+            ::waitpid(other, nullptr, 0);
+            QCOMPARE(state, char('0' + int(FileLock::State::HeldByAnotherCopy)));
+        }
+        const pid_t other = startOtherPlayer(report[1]);
+        char state = 0;
+        QCOMPARE(::read(report[0], &state, 1), ssize_t(1));
+        QCOMPARE(state, char('0' + int(FileLock::State::Held)));
+        const RecordedDialogs dialogs;
+        const FileLock mine(SaveDat);
+        ::kill(other, SIGKILL);
+        ::waitpid(other, nullptr, 0);
+        ::close(report[0]);
+        ::close(report[1]);
+        QCOMPARE(mine.state(), FileLock::State::HeldByAnotherCopy);
+        QVERIFY(!claimSaveFile(mine));
+        QCOMPARE(dialogs.requests.size(), std::size_t(1));
+        QCOMPARE(dialogs.requests[0].text, AlreadyRunning);
+    }
+
+    // Other programs' locks on the file itself, flock() or a range lock on its content,
+    // are none of the game's business either.
+    void unrelatedLocksOnTheFileDoNotStopTheGame()
+    {
+        const PrivateRuntimeFolder runtime;
+        const TemporaryWorkingDirectory directory;
+        writeBytes(SaveDat, "1000\r\n");
+        const int other = ::open("Save.dat", O_RDWR);
+        QVERIFY(other >= 0);
+        QVERIFY(::flock(other, LOCK_EX | LOCK_NB) == 0);
+        struct flock content {};
+        content.l_type = F_WRLCK;
+        content.l_whence = SEEK_SET;
+        content.l_len = 4096;
+        QVERIFY(::fcntl(other, F_OFD_SETLK, &content) == 0);
+        {
+            const FileLock lock(SaveDat);
+            QCOMPARE(lock.state(), FileLock::State::Held);
+            QVERIFY(lock.holdsTheFile());
+        }
+        ::close(other);
+        QCOMPARE(entriesOf(), QStringList{SaveDat});
     }
 
     // flock -x . sleep 60 &: another program's lock on the folder is none of the game's business.

@@ -200,11 +200,14 @@ void bringForward(QWidget *window)
 
 } // namespace
 
-QString activationChannel(const FileLock &lock)
+QStringList activationChannels(const FileLock &lock)
 {
+    QStringList channels;
     if (lock.state() != FileLock::State::Held && lock.state() != FileLock::State::HeldByAnotherCopy)
-        return {};
-    return QFile::decodeName(lock.folder() + '/' + lock.identity().key() + ".socket");
+        return channels;
+    for (const QByteArray &key : lock.keys())
+        channels << QFile::decodeName(lock.folder() + '/' + key + ".socket");
+    return channels;
 }
 
 StartTokens StartTokens::fromEnvironment()

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class FileLock;
 class QSocketNotifier;
@@ -19,12 +20,14 @@ class QWidget;
 // the nine it loads with it cost every start a few milliseconds before the
 // window could appear, for a request that is two lines long.
 
-// The socket of the game that holds the lock on a save file, beside its lock
-// file in the game's private folder (platform/rtl/privatefolder.h), named after
-// the lock's key (the file's identity, whichever folder or link leads to it).
-// Empty unless the lock is held, here or by the running copy: only then is the
-// folder known to be the player's own.
-QString activationChannel(const FileLock &lock);
+// The sockets of the game that holds the lock on a save file, beside its lock
+// files in the game's private folder (platform/rtl/privatefolder.h), one named
+// after each lock file's key: the file's identity (whichever folder or link
+// leads to it) and, for a file of several hard links, its inode. For a lock
+// held here, where to listen; for one the running copy holds, where to ask
+// (none where only the file itself was found locked: from another login, say).
+// None unless the folder is known to be the player's own.
+QStringList activationChannels(const FileLock &lock);
 
 // The tokens a desktop hands a program it starts, so that the window the start
 // leads to may take the focus: Wayland's xdg-activation token, X11's startup id.

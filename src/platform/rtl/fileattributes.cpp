@@ -44,8 +44,7 @@ std::optional<QList<QByteArray>> attributeNames(List &&list, int &error)
 std::optional<QByteArray> attributeValue(const QByteArray &path, const QByteArray &name, int &error)
 {
     for (;;) {
-        const ssize_t size
-            = retrying([&] { return sys().lgetxattr(path.constData(), name.constData(), nullptr, 0); });
+        const ssize_t size = retrying([&] { return sys().lgetxattr(path.constData(), name.constData(), nullptr, 0); });
         if (size < 0) {
             error = errno;
             return std::nullopt;
@@ -53,9 +52,8 @@ std::optional<QByteArray> attributeValue(const QByteArray &path, const QByteArra
         if (size == 0)
             return QByteArray();
         QByteArray value(size, '\0');
-        const ssize_t got = retrying([&] {
-            return sys().lgetxattr(path.constData(), name.constData(), value.data(), size_t(value.size()));
-        });
+        const ssize_t got = retrying(
+            [&] { return sys().lgetxattr(path.constData(), name.constData(), value.data(), size_t(value.size())); });
         if (got < 0 && errno == ERANGE)
             continue;
         if (got < 0) {
@@ -76,22 +74,21 @@ int copyExtendedAttributes(const QByteArray &from, int to)
         [&](char *names, size_t size) { return sys().llistxattr(from.constData(), names, size); }, error);
     if (!wanted)
         return error;
-    const auto present
-        = attributeNames([&](char *names, size_t size) { return sys().flistxattr(to, names, size); }, error);
+    const auto present = attributeNames([&](char *names, size_t size) { return sys().flistxattr(to, names, size); },
+                                        error);
     if (!present)
         return error;
     for (const QByteArray &name : *present) {
-        if (!wanted->contains(name)
-            && retrying([&] { return sys().fremovexattr(to, name.constData()); }) != 0 && errno != ENODATA)
+        if (!wanted->contains(name) && retrying([&] { return sys().fremovexattr(to, name.constData()); }) != 0
+            && errno != ENODATA)
             return errno;
     }
     for (const QByteArray &name : *wanted) {
         const std::optional<QByteArray> value = attributeValue(from, name, error);
         if (!value)
             return error;
-        if (retrying([&] {
-                return sys().fsetxattr(to, name.constData(), value->constData(), size_t(value->size()), 0);
-            })
+        if (retrying(
+                [&] { return sys().fsetxattr(to, name.constData(), value->constData(), size_t(value->size()), 0); })
             != 0)
             return errno;
     }

@@ -4,7 +4,9 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filepaths.h"
+#include "platform/rtl/inodelock.h"
 #include "platform/rtl/privatefolder.h"
+#include "platform/rtl/replacementlock.h"
 #include "platform/rtl/systemcalls.h"
 
 #include <QCryptographicHash>
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,6 +25,7 @@ namespace {
 
 struct LockedNames {
     FileIdentity identity;
+    ResolvedFile file;
     // A file of several hard links is saved in place, so its inode stays; set then.
     std::optional<QByteArray> inodeKey;
 };
@@ -33,7 +37,7 @@ std::optional<LockedNames> namesOf(const QString &name)
         struct stat folder;
         if (retrying([&] { return sys().stat(directoryOf(file.path).constData(), &folder); }) != 0)
             return std::nullopt;
-        LockedNames names{FileIdentity{folder.st_dev, folder.st_ino, baseNameOf(file.path)}, std::nullopt};
+        LockedNames names{FileIdentity{folder.st_dev, folder.st_ino, baseNameOf(file.path)}, file, std::nullopt};
         if (file.exists && file.status.st_nlink > 1)
             names.inodeKey = "inode-" + QByteArray::number(quint64(file.status.st_dev), 16) + '-'
                 + QByteArray::number(quint64(file.status.st_ino), 16);
@@ -87,6 +91,13 @@ Outcome lockFile(const QByteArray &path, int &fd, int &error)
     }
 }
 
+// The locks held in this process, for the saves to hand the lock on the file on.
+std::vector<FileLock *> &holders()
+{
+    static std::vector<FileLock *> locks;
+    return locks;
+}
+
 } // namespace
 
 QByteArray FileIdentity::key() const
@@ -110,21 +121,36 @@ FileLock::FileLock(const QString &name)
         return;
     }
     m_folder = folder.path;
+    m_resolvedPath = names->file.path;
     m_nameLock.path = m_folder + '/' + m_identity.key() + ".lock";
     Outcome outcome = lockFile(m_nameLock.path, m_nameLock.fd, m_error);
+    QByteArray busyKey = m_identity.key();
     // Another name of the same file (a hard link in another folder) is the same game.
     if (outcome == Outcome::Locked && names->inodeKey) {
         m_inodeLock.path = m_folder + '/' + *names->inodeKey + ".lock";
         outcome = lockFile(m_inodeLock.path, m_inodeLock.fd, m_error);
+        busyKey = *names->inodeKey;
+    }
+    // The file itself, for the copies that no lock file of this folder reaches.
+    if (outcome == Outcome::Locked && names->file.exists && S_ISREG(names->file.status.st_mode)) {
+        busyKey.clear();
+        if (lockTheFile(m_resolvedPath, m_fileFd) == InodeLockOutcome::Busy)
+            outcome = Outcome::Busy;
     }
     if (outcome == Outcome::Locked) {
         m_error = 0;
         m_state = State::Held;
+        m_keys << m_identity.key();
+        if (names->inodeKey)
+            m_keys << *names->inodeKey;
+        holders().push_back(this);
         return;
     }
     if (outcome == Outcome::Busy) {
         m_error = 0;
         m_state = State::HeldByAnotherCopy;
+        if (!busyKey.isEmpty())
+            m_keys << busyKey;
     } else {
         m_state = State::Failed;
     }
@@ -136,6 +162,9 @@ FileLock::FileLock(const QString &name)
 
 FileLock::~FileLock()
 {
+    std::erase(holders(), this);
+    if (m_fileFd >= 0)
+        sys().close(m_fileFd);
     for (Held *lock : {&m_inodeLock, &m_nameLock}) {
         if (lock->fd >= 0)
             release(*lock);
@@ -148,4 +177,47 @@ void FileLock::release(Held &lock)
 {
     retrying([&] { return sys().unlink(lock.path.constData()); });
     sys().close(std::exchange(lock.fd, -1));
+}
+
+int FileLock::lockReplacementOf(const QByteArray &targetPath, int fd)
+{
+    for (const FileLock *lock : holders()) {
+        if (lock->m_resolvedPath != targetPath)
+            continue;
+        // A descriptor of its own keeps the lock once the save closes the replacement's.
+        const int lockFd = retrying([&] { return sys().duplicate(fd); });
+        if (lockFd < 0)
+            return -1;
+        if (lockInode(lockFd) != 0) {
+            sys().close(lockFd);
+            return -1;
+        }
+        return lockFd;
+    }
+    return -1;
+}
+
+void FileLock::replacementSettled(const QByteArray &targetPath, int lockFd, bool replaced)
+{
+    if (lockFd < 0)
+        return;
+    for (FileLock *lock : holders()) {
+        if (lock->m_resolvedPath != targetPath || !replaced)
+            continue;
+        if (lock->m_fileFd >= 0)
+            sys().close(lock->m_fileFd);
+        lock->m_fileFd = lockFd;
+        return;
+    }
+    sys().close(lockFd);
+}
+
+int lockReplacementOf(const QByteArray &targetPath, int fd)
+{
+    return FileLock::lockReplacementOf(targetPath, fd);
+}
+
+void replacementSettled(const QByteArray &targetPath, int lockFd, bool replaced)
+{
+    FileLock::replacementSettled(targetPath, lockFd, replaced);
 }

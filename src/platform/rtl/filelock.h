@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <sys/types.h>
@@ -27,7 +28,9 @@ struct FileIdentity {
 // system drops the lock with the process however that ends; the object removes its lock
 // file as it goes, and a start after a killed copy takes over the file that copy left.
 // A file of several hard links, which the save writes in place, is locked under its
-// inode too, so that its names in other folders are the same game.
+// inode too, so that its names in other folders are the same game. And the file itself,
+// where it is there, is locked as well (inodelock.h), which other logins, other players
+// and other roads to it see; the saves hand that lock on to each replacement.
 class FileLock {
 public:
     enum class State {
@@ -49,6 +52,16 @@ public:
     const QByteArray &folder() const { return m_folder; }
     // Failed: the errno of the call that failed, or 0 where the folder is not the player's own.
     int error() const { return m_error; }
+    // The keys of the lock files held (Held), or the one found held by the running copy
+    // (HeldByAnotherCopy; none where only the file itself was), each the name of a
+    // channel to that copy.
+    const QList<QByteArray> &keys() const { return m_keys; }
+    // Whether the file itself is locked too.
+    bool holdsTheFile() const { return m_fileFd >= 0; }
+
+    // The save's side (replacementlock.h).
+    static int lockReplacementOf(const QByteArray &targetPath, int fd);
+    static void replacementSettled(const QByteArray &targetPath, int lockFd, bool replaced);
 
 private:
     struct Held {
@@ -61,6 +74,9 @@ private:
     Held m_inodeLock; // held as well for a file of several hard links
     State m_state = State::Unresolved;
     FileIdentity m_identity;
+    QByteArray m_resolvedPath;
+    int m_fileFd = -1;
+    QList<QByteArray> m_keys;
     QByteArray m_folder;
     int m_error = 0;
 };

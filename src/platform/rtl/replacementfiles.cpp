@@ -89,6 +89,11 @@ bool folderRefusesChange(int error)
     return error == EACCES || error == EPERM;
 }
 
+bool isMountPoint(int error)
+{
+    return error == EBUSY;
+}
+
 bool noRoomForAnotherFile(int error)
 {
     return error == ENOSPC || error == EDQUOT;

@@ -19,16 +19,26 @@ int openFile(const char *path, int flags, mode_t mode)
     return ::open(path, flags, mode);
 }
 
+int lockRange(int fd, int command, struct flock *range)
+{
+    return ::fcntl(fd, command, range);
+}
+
+int duplicate(int fd)
+{
+    return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
 int effectiveAccess(const char *path, int mode)
 {
     return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS);
 }
 
 constexpr FileCalls systemCalls{
-    openFile,  ::read,     ::write,         ::pread,     ::pwrite,     ::stat,      ::lstat,
-    ::fstat,   ::readlink, effectiveAccess, ::fchmod,    ::fchown,     ::ftruncate, ::fsync,
-    ::close,   ::linkat,   ::rename,        ::unlink,    ::mkdir,      ::flock,     ::opendir,
-    ::readdir, ::closedir, ::llistxattr,    ::lgetxattr, ::flistxattr, ::fsetxattr, ::fremovexattr,
+    openFile,    ::read,          ::write,     ::pread,        ::pwrite,    ::stat,    ::lstat,    ::fstat,
+    ::readlink,  effectiveAccess, ::fchmod,    ::fchown,       ::ftruncate, ::fsync,   ::close,    ::linkat,
+    ::rename,    ::unlink,        ::mkdir,     ::flock,        ::opendir,   ::readdir, ::closedir, ::llistxattr,
+    ::lgetxattr, ::flistxattr,    ::fsetxattr, ::fremovexattr, lockRange,   duplicate,
 };
 
 FileCalls calls = systemCalls;

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -47,6 +48,9 @@ struct FileCalls {
     ssize_t (*flistxattr)(int fd, char *names, size_t size);
     int (*fsetxattr)(int fd, const char *name, const void *value, size_t size, int flags);
     int (*fremovexattr)(int fd, const char *name);
+    // fcntl()'s open-file-description locks (F_OFD_SETLK) and F_DUPFD_CLOEXEC.
+    int (*lockRange)(int fd, int command, struct flock *range);
+    int (*duplicate)(int fd);
 };
 
 // The table in use.

@@ -7,7 +7,10 @@
 #include "platform/rtl/fileattributes.h"
 #include "platform/rtl/filepaths.h"
 #include "platform/rtl/replacementfiles.h"
+#include "platform/rtl/replacementlock.h"
 #include "platform/rtl/systemcalls.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstring>
@@ -243,18 +246,25 @@ void TextFile::closeFile()
         failWriting(errno);
     if (m_replacement == Replacement::Unnamed)
         nameUnnamedReplacement();
+    // The lock on the file itself goes over to the replacement before it takes its place.
+    bool replaced = false;
+    const QByteArray target = m_targetPath;
+    const auto settleLock = qScopeGuard(
+        [&, lockFd = lockReplacementOf(m_targetPath, m_fd)] { replacementSettled(target, lockFd, replaced); });
     if (const int error = closeDescriptor(std::exchange(m_fd, -1)); error != 0)
         failWriting(error);
     if (retrying([&] { return sys().rename(m_temporaryPath.constData(), m_targetPath.constData()); }) != 0) {
         const int error = errno;
-        if (!m_replacingFile || !folderRefusesChange(error))
+        if (!m_replacingFile || !(folderRefusesChange(error) || isMountPoint(error)))
             failWriting(error);
         // A sticky folder lets us create the replacement but not rename it over another
         // user's file; that file is writable, or the checks in rewrite() had refused it.
+        // A file mounted over its name (a bind mount) cannot be replaced either.
         dropReplacement();
         writeInPlace();
         return;
     }
+    replaced = true;
 
     const QByteArray directory = directoryOf(m_targetPath);
     m_temporaryPath.clear();
