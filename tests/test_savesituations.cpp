@@ -53,6 +53,8 @@ enum class Situation {
     TwoHardLinks,
     OtherUsersFileSavedByRoot,
     GroupsSharedFile,
+    GroupOnlyFile,
+    OthersOnlyFile,
     ShortWriteInPlace,
     LinkFromSecondFolder,
     UnrelatedFolderLock,
@@ -208,6 +210,13 @@ private slots:
         QTest::newRow("another user's file the player's group may write")
             << Situation::GroupsSharedFile << true << "" << -110 << ""
             << "Save.dat";
+        // Write permission through the group's or the others' bits alone, none for the owner.
+        QTest::newRow("another user's file only the player's group may use")
+            << Situation::GroupOnlyFile << true << "" << -110 << ""
+            << "Save.dat";
+        QTest::newRow("another user's file only others may use")
+            << Situation::OthersOnlyFile << true << "" << -110 << ""
+            << "Save.dat";
         QTest::newRow("short write in place, then a load")
             << Situation::ShortWriteInPlace << true << "" << -110 << "E/A-Fehler 112."
             << "Save.dat";
@@ -333,6 +342,12 @@ private slots:
             writeBytes("Save.dat", before = ExampleFile);
             QVERIFY(::chown("Save.dat", 0, NobodyId) == 0);
             ::chmod("Save.dat", 0664);
+            break;
+        case Situation::GroupOnlyFile:
+        case Situation::OthersOnlyFile:
+            writeBytes("Save.dat", before = ExampleFile);
+            QVERIFY(::chown("Save.dat", 0, situation == Situation::GroupOnlyFile ? NobodyId : 0) == 0);
+            ::chmod("Save.dat", situation == Situation::GroupOnlyFile ? 0060 : 0006);
             break;
         case Situation::ShortWriteInPlace:
             writeBytes("Save.dat", before = ExampleFile);

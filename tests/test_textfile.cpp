@@ -475,6 +475,27 @@ private slots:
         QCOMPARE(readBytes(QStringLiteral("backup.dat")), oldContent);
     }
 
+    // Nor does it write a regular file that took the checked file's place meanwhile.
+    void inPlaceWritesOnlyTheFileItChecked()
+    {
+        const TemporaryWorkingDirectory directory;
+        writeBytes(saveName, oldContent);
+        QVERIFY(::link("Save.dat", "backup.dat") == 0);
+        TextFile file;
+        file.assignFile(saveName);
+        const int code = inOutErrorCode([&] {
+            file.rewrite();
+            writeLines(file, {"7"});
+            writeBytes(QStringLiteral("other.txt"), "keep");
+            QVERIFY(::rename("other.txt", "Save.dat") == 0);
+            file.closeFile();
+        });
+        QCOMPARE(code, 5);
+        QCOMPARE(readBytes(saveName), QByteArray("keep"));
+        QCOMPARE(readBytes(QStringLiteral("backup.dat")), oldContent);
+        QVERIFY(!file.isOpen());
+    }
+
     // A short write in place is undone; where the old content cannot be read to undo it,
     // the file is marked as ended, so that it loads as empty and is refused, never as a mix.
     void shortWriteInPlace_data()
