@@ -20,7 +20,7 @@ bool isPlayersOwn(const struct stat &status)
 
 QByteArray cacheHome()
 {
-    const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    QByteArray cache = qgetenv("XDG_CACHE_HOME");
     if (absolute(cache))
         return cache;
     QByteArray home = qgetenv("HOME");
