@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit1.h"
 #include "Unit2.h"
+#include "game/savefile.h"
 #include "platform/controls/application.h"
 #include "platform/rtl/filelock.h"
 #include "startup/activation.h"
@@ -47,10 +48,10 @@ int main(int argc, char *argv[])
     auto qtApplication = std::make_unique<QApplication>(argc, argv);
     missingDisplay.release();
     fontSetup.wait();
-    const FileLock saveFileLock(lockedSaveFile());
-    const QString channel = activationChannel(saveFileLock.identity().key());
+    const FileLock saveFileLock(saveFileName());
+    const QStringList channels = activationChannels(saveFileLock);
     const bool anotherCopyRuns = anotherCopyHoldsTheLock(saveFileLock);
-    if (anotherCopyRuns && askRunningCopyToComeForward(channel, startTokens))
+    if (anotherCopyRuns && !channels.isEmpty() && askRunningCopyToComeForward(channels.first(), startTokens))
         return 0;
     // The lock is opened close-on-exec: the new start takes it again.
     if (!anotherCopyRuns && lowerScaleToFitScreens(MainWindowClient)) {
@@ -68,11 +69,13 @@ int main(int argc, char *argv[])
         return 1;
     Application->createForm(Form1);
     Application->createForm(Form2);
-    std::unique_ptr<ActivationListener> activation;
-    if (saveFileLock.state() == FileLock::State::Held)
-        activation = std::make_unique<ActivationListener>(channel, Form1);
+    std::vector<std::unique_ptr<ActivationListener>> activation;
+    if (saveFileLock.state() == FileLock::State::Held) {
+        for (const QString &channel : channels)
+            activation.push_back(std::make_unique<ActivationListener>(channel, Form1));
+    }
     Application->run();
-    activation.reset();
+    activation.clear();
     Application->destroyForms();
     return 0;
 }

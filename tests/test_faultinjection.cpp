@@ -189,6 +189,18 @@ const AbsorbableFailure absorbableFailures[]{
      },
      "the folder refuses a named replacement: written in place, as above"},
     {[](const CallRecord &call, int error, bool fileThere) {
+         return fileThere
+             && (isUnnamedOpen(call) || (call.is("open") && (call.flags & O_CREAT) && isReplacementName(call.path)))
+             && (error == ENOSPC || error == EDQUOT);
+     },
+     "no inode or quota left for a replacement: the file's own blocks take the content in place, as above"},
+    {[](const CallRecord &call, int, bool fileThere) {
+         return fileThere
+             && (call.is("llistxattr") || call.is("lgetxattr") || call.is("flistxattr") || call.is("fsetxattr")
+                 || call.is("fremovexattr"));
+     },
+     "the replacement cannot take the file's extended attributes: written in place, which keeps them"},
+    {[](const CallRecord &call, int error, bool fileThere) {
          return fileThere && call.is("rename") && refusedByFolder(error);
      },
      "the folder refuses the rename over the file: the replacement is dropped and the "
@@ -258,6 +270,11 @@ public:
         KUGRA_FAULTY(opendir);
         KUGRA_FAULTY(readdir);
         KUGRA_NAMED(closedir), calls.closedir = faultyRelease<DIR *, &FileCalls::closedir>;
+        KUGRA_FAULTY(llistxattr);
+        KUGRA_FAULTY(lgetxattr);
+        KUGRA_FAULTY(flistxattr);
+        KUGRA_FAULTY(fsetxattr);
+        KUGRA_FAULTY(fremovexattr);
     }
     ~InjectedCalls()
     {

@@ -44,12 +44,17 @@ enum class Situation {
     EndOfFileMark,
     EuroByte,
     PlantedLink,
-    PlantedLinkUnprotected,
+    PlantedLinkClosedStickyFolder,
+    PlantedLinkByFolderOwner,
+    PlantedLinkSharedFolder,
+    PlayersLinkInStickyFolder,
     WriteOnlyFile,
     ReadFailsWithEIO,
     TwoHardLinks,
     OtherUsersFileSavedByRoot,
     GroupsSharedFile,
+    GroupOnlyFile,
+    OthersOnlyFile,
     ShortWriteInPlace,
     LinkFromSecondFolder,
     UnrelatedFolderLock,
@@ -76,16 +81,6 @@ long peakResidentKilobytes()
 
 // A third user: neither the player (nobody) nor root, who owns the sticky folder.
 constexpr uid_t IntruderId = 4242;
-
-int linksProtected()
-{
-    return 1;
-}
-
-int linksUnprotected()
-{
-    return 0;
-}
 
 ssize_t readFailingWithEIO(int, void *, size_t)
 {
@@ -129,9 +124,21 @@ void giveToNobody(const char *folder)
 class TestSaveSituations : public QObject {
     Q_OBJECT
 private slots:
-    // As Debian has it, whatever the machine running the tests says.
-    void init() { fileCalls().protectedSymlinks = linksProtected; }
-    void cleanup() { fileCalls() = systemFileCalls(); }
+    // A runtime folder of the player's for the lock.
+    void init()
+    {
+        m_runtime = std::make_unique<QTemporaryDir>();
+        const QByteArray runtime = path(m_runtime->path());
+        ::chmod(runtime.constData(), 0700);
+        giveToNobody(runtime.constData());
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    }
+    void cleanup()
+    {
+        fileCalls() = systemFileCalls();
+        qunsetenv("XDG_RUNTIME_DIR");
+        m_runtime.reset();
+    }
 
     void loadAndSave_data()
     {
@@ -176,11 +183,19 @@ private slots:
         QTest::newRow("byte 0x80 is the euro sign")
             << Situation::EuroByte << false << "'1000€' ist kein gültiger Integerwert." << 1000 << ""
             << "Save.dat";
-        // ln -s /home/PLAYER/notes.txt /tmp/Save.dat by a third user, with fs.protected_symlinks=1.
+        // ln -s /home/PLAYER/notes.txt /tmp/Save.dat by a third user: whoever made a link
+        // that is neither the player nor root, it is refused, and the file behind it is
+        // neither quoted, written nor erased, whatever fs.protected_symlinks says.
         QTest::newRow("link planted by another user in a sticky folder")
             << Situation::PlantedLink << true << Refused << 1000 << Refused << "notes.txt";
-        QTest::newRow("the same with fs.protected_symlinks=0")
-            << Situation::PlantedLinkUnprotected << true << "" << -110 << ""
+        QTest::newRow("link planted in a sticky folder not open to all")
+            << Situation::PlantedLinkClosedStickyFolder << true << Refused << 1000 << Refused << "notes.txt";
+        QTest::newRow("link made by the sticky folder's owner")
+            << Situation::PlantedLinkByFolderOwner << true << Refused << 1000 << Refused << "notes.txt";
+        QTest::newRow("link planted in a shared folder, not sticky")
+            << Situation::PlantedLinkSharedFolder << true << Refused << 1000 << Refused << "notes.txt";
+        QTest::newRow("the player's own link in a sticky folder")
+            << Situation::PlayersLinkInStickyFolder << true << "" << -110 << ""
             << "notes.txt";
         QTest::newRow("file only the player may write, nobody read")
             << Situation::WriteOnlyFile << true << Refused << 1000 << Refused << "Save.dat";
@@ -194,6 +209,13 @@ private slots:
             << "Save.dat";
         QTest::newRow("another user's file the player's group may write")
             << Situation::GroupsSharedFile << true << "" << -110 << ""
+            << "Save.dat";
+        // Write permission through the group's or the others' bits alone, none for the owner.
+        QTest::newRow("another user's file only the player's group may use")
+            << Situation::GroupOnlyFile << true << "" << -110 << ""
+            << "Save.dat";
+        QTest::newRow("another user's file only others may use")
+            << Situation::OthersOnlyFile << true << "" << -110 << ""
             << "Save.dat";
         QTest::newRow("short write in place, then a load")
             << Situation::ShortWriteInPlace << true << "" << -110 << "E/A-Fehler 112."
@@ -276,16 +298,26 @@ private slots:
         case Situation::EndOfFileMark: writeBytes("Save.dat", before = "-1\x1a\r\n" + ExampleFile.mid(6)); break;
         case Situation::EuroByte: writeBytes("Save.dat", before = "1000\x80\r\n" + ExampleFile.mid(6)); break;
         case Situation::PlantedLink:
-        case Situation::PlantedLinkUnprotected:
-            QVERIFY(::chown(".", 0, 0) == 0);
-            ::chmod(".", 01777);
+        case Situation::PlantedLinkClosedStickyFolder:
+        case Situation::PlantedLinkByFolderOwner:
+        case Situation::PlantedLinkSharedFolder:
+        case Situation::PlayersLinkInStickyFolder: {
+            const uid_t folderOwner = situation == Situation::PlantedLinkClosedStickyFolder
+                    || situation == Situation::PlantedLinkByFolderOwner
+                ? IntruderId
+                : 0;
+            QVERIFY(::chown(".", folderOwner, 0) == 0);
+            ::chmod(".",
+                    situation == Situation::PlantedLinkClosedStickyFolder ? 01755
+                        : situation == Situation::PlantedLinkSharedFolder ? 0777
+                                                                          : 01777);
             writeBytes("notes.txt", before = ExampleFile);
             giveToNobody("notes.txt");
             QVERIFY(::symlink(path(directory.path() + "/notes.txt").constData(), "Save.dat") == 0);
-            QVERIFY(::lchown("Save.dat", IntruderId, IntruderId) == 0);
-            if (situation == Situation::PlantedLinkUnprotected)
-                fileCalls().protectedSymlinks = linksUnprotected;
+            const uid_t linkOwner = situation == Situation::PlayersLinkInStickyFolder ? NobodyId : IntruderId;
+            QVERIFY(::lchown("Save.dat", linkOwner, linkOwner) == 0);
             break;
+        }
         case Situation::WriteOnlyFile:
             writeBytes("Save.dat", before = ExampleFile);
             giveToNobody("Save.dat");
@@ -310,6 +342,12 @@ private slots:
             writeBytes("Save.dat", before = ExampleFile);
             QVERIFY(::chown("Save.dat", 0, NobodyId) == 0);
             ::chmod("Save.dat", 0664);
+            break;
+        case Situation::GroupOnlyFile:
+        case Situation::OthersOnlyFile:
+            writeBytes("Save.dat", before = ExampleFile);
+            QVERIFY(::chown("Save.dat", 0, situation == Situation::GroupOnlyFile ? NobodyId : 0) == 0);
+            ::chmod("Save.dat", situation == Situation::GroupOnlyFile ? 0060 : 0006);
             break;
         case Situation::ShortWriteInPlace:
             writeBytes("Save.dat", before = ExampleFile);
@@ -414,7 +452,7 @@ private slots:
             QCOMPARE(readBytes("Save.dat.tmp-backup"), QByteArray("the player's own"));
         if (situation == Situation::TwoHardLinks)
             QCOMPARE(readBytes("Save.dat"), SavedFile);
-        if (situation == Situation::PlantedLink || situation == Situation::PlantedLinkUnprotected)
+        if (dataFile == QLatin1String("notes.txt"))
             QCOMPARE(linkStatus("notes.txt").st_uid, NobodyId);
         if (situation == Situation::OtherUsersFileSavedByRoot)
             QCOMPARE(linkStatus("Save.dat").st_mode & 07777, mode_t(0600));
@@ -459,6 +497,9 @@ private slots:
         QCOMPARE(readBytes("synced/Save.dat"), saveFileBytes(1000));
         QVERIFY(S_ISLNK(linkStatus("Save.dat").st_mode));
     }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_runtime;
 };
 
 QTEST_MAIN(TestSaveSituations)

@@ -9,6 +9,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QMap>
 #include <QTest>
 
 #include <csignal>
@@ -19,8 +20,10 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -91,6 +94,72 @@ int openAfterSwappingInALink(const char *path, int flags, mode_t mode)
             return -1;
     }
     return systemFileCalls().open(path, flags, mode);
+}
+
+// Fails the first call of one kind on a file open for writing, with EIO.
+int failuresLeft = 0;
+int ftruncateFailingOnce(int fd, off_t length)
+{
+    if (failuresLeft > 0 && failuresLeft--) {
+        errno = EIO;
+        return -1;
+    }
+    return systemFileCalls().ftruncate(fd, length);
+}
+int fsyncFailingOnce(int fd)
+{
+    if (failuresLeft > 0 && failuresLeft--) {
+        errno = EIO;
+        return -1;
+    }
+    return systemFileCalls().fsync(fd);
+}
+
+// A POSIX ACL as the kernel keeps it in system.posix_acl_access: version 2, then entries
+// of tag, permission and id, little-endian, in the order of their tags.
+struct AclEntry {
+    quint16 tag;
+    quint16 permission;
+    quint32 id;
+};
+QByteArray aclAttribute(std::initializer_list<AclEntry> entries)
+{
+    QByteArray bytes;
+    const auto append = [&](quint64 value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.append(char((value >> (8 * i)) & 0xff));
+    };
+    append(2, 4);
+    for (const AclEntry &entry : entries) {
+        append(entry.tag, 2);
+        append(entry.permission, 2);
+        append(entry.id, 4);
+    }
+    return bytes;
+}
+constexpr quint16 AclUserObject = 0x01, AclUser = 0x02, AclGroupObject = 0x04, AclMask = 0x10, AclOther = 0x20;
+constexpr quint32 NoId = 0xffffffff;
+
+// Every extended attribute of a file with its value.
+QMap<QByteArray, QByteArray> attributesOf(const char *path)
+{
+    QMap<QByteArray, QByteArray> attributes;
+    char names[4096];
+    const ssize_t size = ::llistxattr(path, names, sizeof names);
+    for (const QByteArray &name : QByteArray(names, int(std::max<ssize_t>(size, 0))).split('\0')) {
+        if (name.isEmpty())
+            continue;
+        char value[4096];
+        const ssize_t length = ::lgetxattr(path, name.constData(), value, sizeof value);
+        attributes.insert(name, QByteArray(value, int(std::max<ssize_t>(length, 0))));
+    }
+    return attributes;
+}
+
+int fsetxattrRefused(int, const char *, const void *, size_t, int)
+{
+    errno = EPERM;
+    return -1;
 }
 
 } // namespace
@@ -438,6 +507,27 @@ private slots:
         QCOMPARE(readBytes(QStringLiteral("backup.dat")), oldContent);
     }
 
+    // Nor does it write a regular file that took the checked file's place meanwhile.
+    void inPlaceWritesOnlyTheFileItChecked()
+    {
+        const TemporaryWorkingDirectory directory;
+        writeBytes(saveName, oldContent);
+        QVERIFY(::link("Save.dat", "backup.dat") == 0);
+        TextFile file;
+        file.assignFile(saveName);
+        const int code = inOutErrorCode([&] {
+            file.rewrite();
+            writeLines(file, {"7"});
+            writeBytes(QStringLiteral("other.txt"), "keep");
+            QVERIFY(::rename("other.txt", "Save.dat") == 0);
+            file.closeFile();
+        });
+        QCOMPARE(code, 5);
+        QCOMPARE(readBytes(saveName), QByteArray("keep"));
+        QCOMPARE(readBytes(QStringLiteral("backup.dat")), oldContent);
+        QVERIFY(!file.isOpen());
+    }
+
     // A short write in place is undone; where the old content cannot be read to undo it,
     // the file is marked as ended, so that it loads as empty and is refused, never as a mix.
     void shortWriteInPlace_data()
@@ -479,6 +569,169 @@ private slots:
         ::chmod(QFile::encodeName(saveName).constData(), 0600);
         QCOMPARE(readBytes(saveName), after);
         QVERIFY(!file.isOpen());
+    }
+
+    // Every failure in place after the first write puts the old content back: a cut that
+    // fails would leave the old tail behind the new lines, a failed sync a file whose new
+    // content may not last. A longer old file is put back whole after the cut.
+    void inPlaceFailureAfterTheWriteRestoresTheOldFile_data()
+    {
+        QTest::addColumn<bool>("failSync");
+        QTest::addColumn<QByteArray>("old");
+        const QByteArray longer = oldContent + "10\r\n11\r\n";
+        const QByteArray shorter = "1\r\n";
+        QTest::newRow("cut fails, longer old file") << false << longer;
+        QTest::newRow("cut fails, shorter old file") << false << shorter;
+        QTest::newRow("sync fails, longer old file") << true << longer;
+        QTest::newRow("sync fails, shorter old file") << true << shorter;
+    }
+    void inPlaceFailureAfterTheWriteRestoresTheOldFile()
+    {
+        QFETCH(bool, failSync);
+        QFETCH(QByteArray, old);
+        const TemporaryWorkingDirectory directory;
+        writeBytes(saveName, old);
+        QVERIFY(::link("Save.dat", "backup.dat") == 0);
+        failuresLeft = 1;
+        if (failSync)
+            fileCalls().fsync = fsyncFailingOnce;
+        else
+            fileCalls().ftruncate = ftruncateFailingOnce;
+        TextFile file;
+        file.assignFile(saveName);
+        const int code = inOutErrorCode([&] {
+            file.rewrite();
+            writeLines(file, {"7777777", "8888888"});
+            file.closeFile();
+        });
+        fileCalls() = systemFileCalls();
+        QCOMPARE(failuresLeft, 0);
+        QCOMPARE(code, 1117);
+        QCOMPARE(readBytes(saveName), old);
+        QVERIFY(!file.isOpen());
+    }
+
+    // With no inode left, no replacement can be made, unnamed or named; the file's own
+    // blocks still take the new content, in place.
+    void noInodeLeftSavesInPlace()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a file system of the test's own needs root");
+        const QTemporaryDir mountPoint;
+        const QByteArray where = QFile::encodeName(mountPoint.path());
+        if (::mount("kugra-test", where.constData(), "tmpfs", 0, "size=1m,nr_inodes=16") != 0)
+            QSKIP("this machine lets the test mount no file system of its own");
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(mountPoint.path());
+        writeBytes(saveName, oldContent);
+        for (int i = 0;; ++i) {
+            const int fd = ::open(QByteArray("filler" + QByteArray::number(i)).constData(), O_CREAT | O_WRONLY, 0600);
+            if (fd < 0) {
+                QCOMPARE(errno, ENOSPC);
+                break;
+            }
+            ::close(fd);
+        }
+        struct stat before;
+        ::stat("Save.dat", &before);
+        TextFile file;
+        file.assignFile(saveName);
+        const int code = inOutErrorCode([&] {
+            file.rewrite();
+            writeLines(file, {"7", "8"});
+            file.closeFile();
+        });
+        const QByteArray after = readBytes(saveName);
+        struct stat afterStatus;
+        ::stat("Save.dat", &afterStatus);
+        QDir::setCurrent(previous);
+        ::umount2(where.constData(), MNT_DETACH);
+        QCOMPARE(code, 0);
+        QCOMPARE(after, QByteArray("7\r\n8\r\n"));
+        QCOMPARE(afterStatus.st_ino, before.st_ino);
+    }
+
+    // The replacement takes the old file's place with all it had: set-id and sticky bits,
+    // a group other than the owner's, an ACL (whose mask is the group's bits: without it the
+    // group would gain write access and the named user lose it), the player's own
+    // attributes and a security label; not an ACL it got from its folder. Where it cannot
+    // take an attribute, the file is written in place, which keeps them all.
+    void replacementKeepsEveryAttribute_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("set-id and sticky bits, another group") << "modes" << false;
+        QTest::newRow("ACL and an attribute of the player's") << "acl" << false;
+        QTest::newRow("security label") << "label" << false;
+        QTest::newRow("folder's default ACL not taken") << "default acl" << false;
+        QTest::newRow("an attribute the replacement cannot take") << "refused" << true;
+    }
+    void replacementKeepsEveryAttribute()
+    {
+        QFETCH(QString, situation);
+        QFETCH(bool, inPlace);
+        if (::geteuid() != 0)
+            QSKIP("giving a file another group and a security label needs root");
+        const TemporaryWorkingDirectory directory;
+        writeBytes(saveName, oldContent);
+        const auto setAttribute = [](const char *path, const char *name, const QByteArray &value) {
+            return ::setxattr(path, name, value.constData(), size_t(value.size()), 0) == 0;
+        };
+        bool supported = true;
+        mode_t mode = 0644;
+        gid_t group = 0;
+        if (situation == QLatin1String("modes")) {
+            mode = 07754;
+            group = 4243;
+        } else if (situation == QLatin1String("acl") || situation == QLatin1String("refused")) {
+            mode = 0664; // the group's bits are the mask's
+            supported = setAttribute("Save.dat", "system.posix_acl_access",
+                                     aclAttribute({{AclUserObject, 6, NoId},
+                                                   {AclUser, 6, 2002},
+                                                   {AclGroupObject, 4, NoId},
+                                                   {AclMask, 6, NoId},
+                                                   {AclOther, 4, NoId}}))
+                && setAttribute("Save.dat", "user.note", "kept");
+        } else if (situation == QLatin1String("label")) {
+            supported = setAttribute("Save.dat", "security.kugra", "label");
+        } else if (situation == QLatin1String("default acl")) {
+            supported = setAttribute(".", "system.posix_acl_default",
+                                     aclAttribute({{AclUserObject, 7, NoId},
+                                                   {AclUser, 7, 2002},
+                                                   {AclGroupObject, 7, NoId},
+                                                   {AclMask, 7, NoId},
+                                                   {AclOther, 7, NoId}}));
+        }
+        if (!supported)
+            QSKIP("this file system keeps no such extended attributes");
+        QVERIFY(::chown("Save.dat", 0, group) == 0);
+        if (situation != QLatin1String("acl") && situation != QLatin1String("refused"))
+            QVERIFY(::chmod("Save.dat", mode) == 0);
+        struct stat before;
+        ::stat("Save.dat", &before);
+        QCOMPARE(before.st_mode & 07777, mode);
+        const QMap<QByteArray, QByteArray> attributesBefore = attributesOf("Save.dat");
+
+        if (situation == QLatin1String("refused"))
+            fileCalls().fsetxattr = fsetxattrRefused;
+        TextFile file;
+        file.assignFile(saveName);
+        const int code = inOutErrorCode([&] {
+            file.rewrite();
+            writeLines(file, {"7", "8"});
+            file.closeFile();
+        });
+        fileCalls() = systemFileCalls();
+        QCOMPARE(code, 0);
+        QCOMPARE(readBytes(saveName), QByteArray("7\r\n8\r\n"));
+        struct stat after;
+        ::stat("Save.dat", &after);
+        QCOMPARE(after.st_ino == before.st_ino, inPlace);
+        QCOMPARE(after.st_mode & 07777, mode);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, group);
+        QCOMPARE(attributesOf("Save.dat"), attributesBefore);
+        QCOMPARE(directoryEntries(), QStringList{saveName});
     }
 
     void existenceOfFilesOnly()

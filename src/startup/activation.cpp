@@ -4,24 +4,24 @@
 
 #include "x11activation.h"
 
+#include "platform/rtl/filelock.h"
 #include "platform/rtl/systemcalls.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
-#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -29,9 +29,6 @@ namespace {
 
 constexpr QByteArrayView RequestText = "kugra: nach vorn\n";
 constexpr QByteArrayView DoneText = "ok\n";
-// Time enough for a running copy that is busy in a long game, which answers
-// between its plays, and short enough for a player waiting on a hung copy.
-constexpr int AnswerMilliseconds = 5000;
 // Longer requests are no requests of ours.
 constexpr qsizetype LongestRequest = 4096;
 
@@ -107,6 +104,78 @@ private:
     QByteArray m_received;
 };
 
+// Whether the process at the other end of a connected socket runs as this player.
+bool peerIsThePlayer(int socket)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && size == sizeof credentials
+        && credentials.uid == ::geteuid();
+}
+
+// One overall deadline for the whole question, however the other end spreads out its part.
+class Deadline {
+public:
+    explicit Deadline(int milliseconds) : m_milliseconds(milliseconds) { m_timer.start(); }
+    // Waits until the socket is ready for the events or the time is up; false then.
+    bool wait(int socket, short events) const
+    {
+        for (;;) {
+            const qint64 left = m_milliseconds - m_timer.elapsed();
+            if (left <= 0)
+                return false;
+            pollfd entry{socket, events, 0};
+            const int ready = ::poll(&entry, 1, int(left));
+            if (ready > 0)
+                return true;
+            if (ready == 0 || errno != EINTR)
+                return false;
+        }
+    }
+    // Sleeps a little, unless the time is up; false then.
+    bool pause() const
+    {
+        const qint64 left = m_milliseconds - m_timer.elapsed();
+        if (left <= 0)
+            return false;
+        ::usleep(useconds_t(std::min<qint64>(left, 10) * 1000));
+        return true;
+    }
+
+private:
+    QElapsedTimer m_timer;
+    int m_milliseconds = 0;
+};
+
+bool sendBefore(const Deadline &deadline, int socket, QByteArrayView data)
+{
+    while (!data.isEmpty()) {
+        if (!deadline.wait(socket, POLLOUT))
+            return false;
+        const ssize_t sent = retrying([&] {
+            return ::send(socket, data.data(), static_cast<std::size_t>(data.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        });
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (sent <= 0)
+            return false;
+        data = data.sliced(sent);
+    }
+    return true;
+}
+
+// A listener whose queue is full refuses the connection for the moment.
+bool connectBefore(const Deadline &deadline, int socket, const sockaddr_un &address)
+{
+    for (;;) {
+        if (retrying([&] { return ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address); })
+            == 0)
+            return true;
+        if (errno != EAGAIN || !deadline.pause())
+            return false;
+    }
+}
+
 QWidget *windowInFront(QWidget *mainWindow)
 {
     if (QWidget *modal = QApplication::activeModalWidget())
@@ -131,14 +200,14 @@ void bringForward(QWidget *window)
 
 } // namespace
 
-QString activationChannel(const QByteArray &lockKey)
+QStringList activationChannels(const FileLock &lock)
 {
-    const QString key = QString::fromLatin1(
-        QCryptographicHash::hash(lockKey, QCryptographicHash::Sha256).toHex().left(32));
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return QDir(runtime).filePath(QStringLiteral("kugra-") + key);
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("kugra-%1-%2").arg(::getuid()).arg(key));
+    QStringList channels;
+    if (lock.state() != FileLock::State::Held && lock.state() != FileLock::State::HeldByAnotherCopy)
+        return channels;
+    for (const QByteArray &key : lock.keys())
+        channels << QFile::decodeName(lock.folder() + '/' + key + ".socket");
+    return channels;
 }
 
 StartTokens StartTokens::fromEnvironment()
@@ -154,36 +223,42 @@ void StartTokens::restoreEnvironment() const
         qputenv("DESKTOP_STARTUP_ID", x11);
 }
 
-bool askRunningCopyToComeForward(const QString &channel, const StartTokens &tokens)
+bool askRunningCopyToComeForward(const QString &channel, const StartTokens &tokens, int patience)
 {
     sockaddr_un address;
     if (!socketAddress(QFile::encodeName(channel), address))
         return false;
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (socket < 0)
         return false;
     const auto closeSocket = qScopeGuard([socket] { ::close(socket); });
-    // Each step, the connection too where the listener's queue is full, waits
-    // this long at most.
-    const timeval patience{AnswerMilliseconds / 1000, 0};
-    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
-    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-    if (retrying([&] { return ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address); }) != 0)
+    const Deadline deadline(patience);
+    if (!connectBefore(deadline, socket, address))
+        return false;
+    // The start's token lets whoever gets it put a window in front of the player's:
+    // it goes to no one but the player's own game.
+    if (!peerIsThePlayer(socket))
         return false;
     // One token goes on: the one of the window system the running copy is on
     // is the one the desktop has handed out.
-    if (!sendAll(socket, RequestText)
-        || !sendAll(socket, (tokens.wayland.isEmpty() ? tokens.x11 : tokens.wayland) + '\n'))
+    if (!sendBefore(deadline, socket, RequestText)
+        || !sendBefore(deadline, socket, (tokens.wayland.isEmpty() ? tokens.x11 : tokens.wayland) + '\n'))
         return false;
-    QByteArray answer;
-    while (!answer.endsWith('\n')) {
-        char buffer[64];
-        const ssize_t got = retrying([&] { return ::recv(socket, buffer, sizeof buffer, 0); });
-        if (got <= 0)
-            break;
-        answer.append(buffer, got);
+    // No more than the answer is read, so nothing the other end sends can make this grow.
+    char answer[DoneText.size()];
+    qsizetype got = 0;
+    while (got < DoneText.size() && (got == 0 || answer[got - 1] != '\n')) {
+        if (!deadline.wait(socket, POLLIN))
+            return false;
+        const ssize_t part = retrying(
+            [&] { return ::recv(socket, answer + got, static_cast<std::size_t>(DoneText.size() - got), 0); });
+        if (part < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (part <= 0)
+            return false;
+        got += part;
     }
-    return answer == DoneText;
+    return QByteArrayView(answer, got) == DoneText;
 }
 
 ActivationListener::ActivationListener(const QString &channel, QWidget *mainWindow)
@@ -233,6 +308,11 @@ void ActivationListener::answer()
             [&] { return ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK); });
         if (connection < 0)
             return;
+        // Only the player's own starts may move the player's window.
+        if (!peerIsThePlayer(connection)) {
+            ::close(connection);
+            continue;
+        }
         new Request(connection, this, [this](const QByteArray &token) { comeForward(token); });
     }
 }

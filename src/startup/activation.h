@@ -6,7 +6,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
+class FileLock;
 class QSocketNotifier;
 class QWidget;
 
@@ -18,11 +20,14 @@ class QWidget;
 // the nine it loads with it cost every start a few milliseconds before the
 // window could appear, for a request that is two lines long.
 
-// The socket of the game that holds the lock on a save file, named after the
-// lock's key (the file's identity, whichever folder or link leads to it), in
-// $XDG_RUNTIME_DIR (private to the user), else in the temporary folder with the
-// user's id in the name.
-QString activationChannel(const QByteArray &lockKey);
+// The sockets of the game that holds the lock on a save file, beside its lock
+// files in the game's private folder (platform/rtl/privatefolder.h), one named
+// after each lock file's key: the file's identity (whichever folder or link
+// leads to it) and, for a file of several hard links, its inode. For a lock
+// held here, where to listen; for one the running copy holds, where to ask
+// (none where only the file itself was found locked: from another login, say).
+// None unless the folder is known to be the player's own.
+QStringList activationChannels(const FileLock &lock);
 
 // The tokens a desktop hands a program it starts, so that the window the start
 // leads to may take the focus: Wayland's xdg-activation token, X11's startup id.
@@ -36,9 +41,16 @@ struct StartTokens {
     void restoreEnvironment() const;
 };
 
+// Time enough for a running copy that is busy in a long game, which answers
+// between its plays, and short enough for a player waiting on a hung copy.
+inline constexpr int AnswerMilliseconds = 5000;
+
 // Asks the copy listening on the channel to bring its window to the front,
 // handing on this start's token. True once that copy has answered that it did.
-bool askRunningCopyToComeForward(const QString &channel, const StartTokens &tokens);
+// Only a listener of the player's own hears the token, and whatever the other
+// end does, the question takes no longer than `patience` in all and reads no
+// more than the few bytes of the answer.
+bool askRunningCopyToComeForward(const QString &channel, const StartTokens &tokens, int patience = AnswerMilliseconds);
 
 // Listens on the channel for as long as it lives and brings the main window,
 // or the window in front of it (a box, the statistics window), to the front

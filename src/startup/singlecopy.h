@@ -12,10 +12,9 @@ class FileLock;
 // Whether another copy of the game holds the lock on the file: a lock of the game's own,
 // which no other program takes.
 bool anotherCopyHoldsTheLock(const FileLock &lock);
-// Returns false, after telling the player, when another copy holds the lock; the caller
-// then ends before anything touches the file. Without any lock to be had (no private
-// folder for it) the game runs as it always did.
+// Returns false, after telling the player, when another copy holds the lock or no lock
+// could be had at all; the caller then ends before anything touches the file. Playing
+// unlocked could let a second copy overwrite the first one's plays unseen.
 bool claimSaveFile(const FileLock &lock);
-
-// The file the lock guards: "Save.dat" in the working directory, behind any links.
-QString lockedSaveFile();
+// The box's text where no lock could be had.
+QString lockFailureText(const FileLock &lock);

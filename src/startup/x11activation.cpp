@@ -75,7 +75,10 @@ bool activateAsTheUserAsked(QWindow *window, const QByteArray &startupId)
     auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !window)
         return false;
+    // The offscreen platform offers the interface too, without a connection.
     xcb_connection_t *connection = x11->connection();
+    if (!connection || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const xcb_atom_t activeWindow = atom(connection, "_NET_ACTIVE_WINDOW");
     if (!screen || activeWindow == XCB_ATOM_NONE)

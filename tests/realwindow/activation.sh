@@ -5,8 +5,9 @@
 # A second start in the folder of a running game, as a player clicking the
 # menu entry again does, under Xvfb with openbox:
 #   1. the running game's window becomes the active window again, from behind
-#      another window, from minimised and from another desktop; the second start
-#      ends with 0 and opens no window of its own;
+#      another window, from minimised and from another desktop, and with the
+#      statistics window open, that one; the second start ends with 0 and opens
+#      no window of its own;
 #   2. where the folder is locked by something that does not answer, the
 #      second start shows its message and ends with 1;
 #   3. "Beenden" still ends the first game and writes "Save.dat".
@@ -83,6 +84,25 @@ status=$(second_start)
 expect_active "on another desktop"
 [ "$(xdotool get_desktop)" -eq 1 ] || fail "the desktop of the game's window was not switched to"
 step "from another desktop: its desktop shown, active"
+
+# With the statistics window open, that window is the one in front.
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+expect_active "before the statistics window"
+xdotool key alt+s
+statistics=$(other_titled_window "$window")
+[ -n "$statistics" ] || statistics=$(xdotool search --onlyvisible --name '^Spielstatistik$' 2>/dev/null | head -n 1)
+[ -n "$statistics" ] || fail "the statistics window did not appear"
+other_window_in_front
+status=$(second_start)
+[ "$status" -eq 0 ] || fail "the second start ended with $status, not 0"
+for _ in $(seq 100); do
+    [ "$(active_window)" = "$statistics" ] && break
+    sleep 0.05
+done
+[ "$(active_window)" = "$statistics" ] || fail "the statistics window is not the active window (active: $(active_window))"
+xwininfo -id "$statistics" | grep -q 'IsViewable' || fail "the statistics window is not shown"
+xdotool key Escape
+step "with the statistics window open: that window in front"
 
 # --- 2. a lock that nobody answers for ------------------------------------------------
 mkdir "$tmp/locked"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <sys/types.h>
@@ -20,19 +21,23 @@ struct FileIdentity {
 };
 
 // An advisory lock on the file a name stands for, for as long as the object lives. It is
-// taken on a lock file of this program's own, named after the file's identity, in a
-// folder only the user may write to ($XDG_RUNTIME_DIR/kugra, else /tmp/kugra-<uid>); so
-// no other program's lock on the file or its folder gets in the way, and only another
-// holder of this kind of lock, another copy of the game, holds it. The system drops it
-// with the process however that ends; the small lock file stays for the next start.
+// taken on a lock file of this program's own, named after the file's identity, in the
+// game's private folder (platform/rtl/privatefolder.h); so no other program's lock on the
+// file or its folder gets in the way, only another holder of this kind of lock, another
+// copy of the game, holds it, and nothing of the game's lies in the player's folder. The
+// system drops the lock with the process however that ends; the object removes its lock
+// file as it goes, and a start after a killed copy takes over the file that copy left.
 // A file of several hard links, which the save writes in place, is locked under its
-// inode too, so that its names in other folders are the same game.
+// inode too, so that its names in other folders are the same game. And the file itself,
+// where it is there, is locked as well (inodelock.h), which other logins, other players
+// and other roads to it see; the saves hand that lock on to each replacement.
 class FileLock {
 public:
     enum class State {
         Held,              // this object holds the lock
         HeldByAnotherCopy, // another copy of the game (or another object here) holds it
-        Unavailable,       // no lock could be taken at all (no private folder, say)
+        Unresolved,        // the name leads nowhere that could be locked; the load says why
+        Failed,            // no lock could be had: see folder() and error()
     };
 
     explicit FileLock(const QString &name);
@@ -43,10 +48,35 @@ public:
     State state() const { return m_state; }
     // The file locked; empty unless the name could be resolved.
     const FileIdentity &identity() const { return m_identity; }
+    // The private folder the lock lies in; where none could be had, the one tried.
+    const QByteArray &folder() const { return m_folder; }
+    // Failed: the errno of the call that failed, or 0 where the folder is not the player's own.
+    int error() const { return m_error; }
+    // The keys of the lock files held (Held), or the one found held by the running copy
+    // (HeldByAnotherCopy; none where only the file itself was), each the name of a
+    // channel to that copy.
+    const QList<QByteArray> &keys() const { return m_keys; }
+    // Whether the file itself is locked too.
+    bool holdsTheFile() const { return m_fileFd >= 0; }
+
+    // The save's side (replacementlock.h).
+    static int lockReplacementOf(const QByteArray &targetPath, int fd);
+    static void replacementSettled(const QByteArray &targetPath, int lockFd, bool replaced);
 
 private:
-    int m_fd = -1;
-    int m_inodeFd = -1; // held as well for a file of several hard links
-    State m_state = State::Unavailable;
+    struct Held {
+        int fd = -1;
+        QByteArray path;
+    };
+    void release(Held &lock);
+
+    Held m_nameLock;
+    Held m_inodeLock; // held as well for a file of several hard links
+    State m_state = State::Unresolved;
     FileIdentity m_identity;
+    QByteArray m_resolvedPath;
+    int m_fileFd = -1;
+    QList<QByteArray> m_keys;
+    QByteArray m_folder;
+    int m_error = 0;
 };

@@ -34,22 +34,15 @@ namespace {
 
 constexpr int maxLinkHops = 40; // as the kernel allows before ELOOP
 
-// The kernel's rule for fs.protected_symlinks: in a sticky folder that everyone may
-// write to (/tmp), a link is followed only by its owner or when the folder's owner made
-// it. Anyone may plant a link there, so following it would let another user aim the
-// player's save, or its erase, at any file the player may write.
-bool plantedByAnotherUser(const QByteArray &linkPath, const struct stat &link)
+// A link is followed only where the player or root made it, wherever it lies and whatever
+// fs.protected_symlinks says (some systems turn it off, and it covers only sticky folders
+// open to all). Another user who may put a link in a folder the player saves in, a shared
+// one or a sticky one of theirs, could otherwise aim the load (whose box quotes the file),
+// the save or the reset at any file the player may write. The player's own links, and
+// those an administrator set up, keep working.
+bool madeByAnotherUser(const struct stat &link)
 {
-    if (sys().protectedSymlinks() == 0)
-        return false;
-    struct stat folder;
-    const QByteArray folderPath = directoryOf(linkPath);
-    if (retrying([&] { return sys().stat(folderPath.constData(), &folder); }) != 0)
-        throwErrno(errno);
-    constexpr mode_t openToAll = S_ISVTX | S_IWOTH;
-    if ((folder.st_mode & openToAll) != openToAll)
-        return false;
-    return link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
+    return link.st_uid != ::geteuid() && link.st_uid != 0;
 }
 
 } // namespace
@@ -68,7 +61,7 @@ ResolvedFile resolveLinks(const QByteArray &name)
             file.exists = true;
             return file;
         }
-        if (plantedByAnotherUser(file.path, file.status))
+        if (madeByAnotherUser(file.status))
             throwErrno(EACCES);
         char target[PATH_MAX];
         const ssize_t length = retrying([&] { return sys().readlink(file.path.constData(), target, sizeof target); });

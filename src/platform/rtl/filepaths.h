@@ -21,8 +21,8 @@ struct ResolvedFile {
     struct stat status {};
 };
 
-// Follows links only as the kernel would let the effective user follow them: a link
-// planted by another user in a sticky world-writable folder is refused as access denied.
+// Follows only links that the effective user or root owns: any other is refused as access
+// denied, wherever it lies.
 // Raises EInOutError when a step cannot be looked at or the links go round in a loop.
 ResolvedFile resolveLinks(const QByteArray &name);
 

@@ -89,6 +89,16 @@ bool folderRefusesChange(int error)
     return error == EACCES || error == EPERM;
 }
 
+bool isMountPoint(int error)
+{
+    return error == EBUSY;
+}
+
+bool noRoomForAnotherFile(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
 bool unnamedFilesUnsupported(int error)
 {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;

@@ -15,6 +15,10 @@ void removeStaleTemporaries(const QByteArray &target);
 
 // A folder that will not let us add or rename an entry, while the file in it may still be writable.
 bool folderRefusesChange(int error);
+// The file's name is a mount point (a bind mount of the file): it cannot be renamed over.
+bool isMountPoint(int error);
+// No inode or quota left for another file, while the file itself may still take its content.
+bool noRoomForAnotherFile(int error);
 // The file system cannot make unnamed files; a named replacement works everywhere.
 bool unnamedFilesUnsupported(int error);
 // The replacement may not take the file's owner and group: only root may give a file away.

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -18,27 +19,26 @@ int openFile(const char *path, int flags, mode_t mode)
     return ::open(path, flags, mode);
 }
 
+int lockRange(int fd, int command, struct flock *range)
+{
+    return ::fcntl(fd, command, range);
+}
+
+int duplicate(int fd)
+{
+    return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
 int effectiveAccess(const char *path, int mode)
 {
     return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS);
 }
 
-// Where the setting cannot be read (no /proc), links are judged as Debian's default has it.
-int protectedSymlinksSetting()
-{
-    const int fd = ::open("/proc/sys/fs/protected_symlinks", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return 1;
-    char digit = '1';
-    const ssize_t got = ::read(fd, &digit, 1);
-    ::close(fd);
-    return got == 1 && digit == '0' ? 0 : 1;
-}
-
 constexpr FileCalls systemCalls{
-    openFile,   ::read,          ::write,  ::pread,  ::pwrite,    ::stat,    ::lstat,    ::fstat,
-    ::readlink, effectiveAccess, ::fchmod, ::fchown, ::ftruncate, ::fsync,   ::close,    ::linkat,
-    ::rename,   ::unlink,        ::mkdir,  ::flock,  ::opendir,   ::readdir, ::closedir, protectedSymlinksSetting,
+    openFile,    ::read,          ::write,     ::pread,        ::pwrite,    ::stat,    ::lstat,    ::fstat,
+    ::readlink,  effectiveAccess, ::fchmod,    ::fchown,       ::ftruncate, ::fsync,   ::close,    ::linkat,
+    ::rename,    ::unlink,        ::mkdir,     ::flock,        ::opendir,   ::readdir, ::closedir, ::llistxattr,
+    ::lgetxattr, ::flistxattr,    ::fsetxattr, ::fremovexattr, lockRange,   duplicate,
 };
 
 FileCalls calls = systemCalls;

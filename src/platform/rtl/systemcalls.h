@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -40,8 +41,16 @@ struct FileCalls {
     DIR *(*opendir)(const char *path);
     struct dirent *(*readdir)(DIR *directory);
     int (*closedir)(DIR *directory);
-    // The kernel's fs.protected_symlinks setting: 0 lets every link be followed.
-    int (*protectedSymlinks)();
+    // Extended attributes (POSIX ACLs and security labels among them): of a path, not
+    // following a link, and of a descriptor.
+    ssize_t (*llistxattr)(const char *path, char *names, size_t size);
+    ssize_t (*lgetxattr)(const char *path, const char *name, void *value, size_t size);
+    ssize_t (*flistxattr)(int fd, char *names, size_t size);
+    int (*fsetxattr)(int fd, const char *name, const void *value, size_t size, int flags);
+    int (*fremovexattr)(int fd, const char *name);
+    // fcntl()'s open-file-description locks (F_OFD_SETLK) and F_DUPFD_CLOEXEC.
+    int (*lockRange)(int fd, int command, struct flock *range);
+    int (*duplicate)(int fd);
 };
 
 // The table in use.

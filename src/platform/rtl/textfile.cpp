@@ -4,9 +4,13 @@
 
 #include "platform/rtl/codepage1252.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/fileattributes.h"
 #include "platform/rtl/filepaths.h"
 #include "platform/rtl/replacementfiles.h"
+#include "platform/rtl/replacementlock.h"
 #include "platform/rtl/systemcalls.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstring>
@@ -25,6 +29,9 @@ constexpr char lineFeed = 10;
 constexpr char endOfFileMark = 26;
 constexpr int endOfFile = -1;
 constexpr qsizetype readChunk = 64 * 1024;
+// An old file up to this size is read whole before it is written in place, to be put back
+// whole if the save fails after cutting it.
+constexpr off_t largestRestorable = 1024 * 1024;
 
 // The run-time library's own codes for a file used in the wrong state.
 constexpr int fileNotOpen = 103;
@@ -200,21 +207,24 @@ void TextFile::rewrite()
     if (fd < 0) {
         const int error = errno;
         m_temporaryPath.clear();
-        if (!m_replacingFile || !folderRefusesChange(error))
+        if (!m_replacingFile || !(folderRefusesChange(error) || noRoomForAnotherFile(error)))
             failWriting(error);
         // The old program wrote into the file itself; where the folder allows nothing
-        // else, doing the same keeps the game able to save and so to close.
+        // else, doing the same keeps the game able to save and so to close. With no inode
+        // or quota left for a replacement, the file's own blocks still take the content.
         m_replacement = Replacement::InPlace;
         return;
     }
     m_fd = fd;
     if (!m_replacingFile)
         return;
-    if (const int error = adoptOwnerAndMode(fd); error != 0) {
-        if (!ownerCannotBeKept(error))
+    bool inPlaceKeepsIt = false;
+    if (const int error = adoptOwnerAndMode(fd, inPlaceKeepsIt); error != 0) {
+        if (!inPlaceKeepsIt)
             failWriting(error);
-        // Another user's file that the player may write: only the file itself keeps its
-        // owner and group, so the content goes into it in place.
+        // Another user's file that the player may write, or one whose attributes the
+        // replacement cannot take: only the file itself keeps its owner, group and every
+        // attribute, so the content goes into it in place.
         dropReplacement();
         m_replacement = Replacement::InPlace;
     }
@@ -248,18 +258,25 @@ void TextFile::closeFile()
         failWriting(errno);
     if (m_replacement == Replacement::Unnamed)
         nameUnnamedReplacement();
+    // The lock on the file itself goes over to the replacement before it takes its place.
+    bool replaced = false;
+    const QByteArray target = m_targetPath;
+    const auto settleLock = qScopeGuard(
+        [&, lockFd = lockReplacementOf(m_targetPath, m_fd)] { replacementSettled(target, lockFd, replaced); });
     if (const int error = closeDescriptor(std::exchange(m_fd, -1)); error != 0)
         failWriting(error);
     if (retrying([&] { return sys().rename(m_temporaryPath.constData(), m_targetPath.constData()); }) != 0) {
         const int error = errno;
-        if (!m_replacingFile || !folderRefusesChange(error))
+        if (!m_replacingFile || !(folderRefusesChange(error) || isMountPoint(error)))
             failWriting(error);
         // A sticky folder lets us create the replacement but not rename it over another
         // user's file; that file is writable, or the checks in rewrite() had refused it.
+        // A file mounted over its name (a bind mount) cannot be replaced either.
         dropReplacement();
         writeInPlace();
         return;
     }
+    replaced = true;
 
     const QByteArray directory = directoryOf(m_targetPath);
     m_temporaryPath.clear();
@@ -287,15 +304,29 @@ int TextFile::createNamedReplacement()
     }
 }
 
-// The replacement takes the file's owner, group and mode before it takes its place.
-// Returns 0 or the errno of the failed call. The owner comes first, because a change of
-// owner clears the set-id bits.
-int TextFile::adoptOwnerAndMode(int fd)
+// The replacement takes the file's owner, group, extended attributes and mode before it
+// takes its place. Returns 0 or the errno of the failed call; inPlaceKeepsIt tells whether
+// writing the file in place would keep what the replacement could not take. The owner
+// comes first, because a change of owner clears the set-id bits and drops a file
+// capability; the mode comes last, so that the ACL's mask and the group's bits agree
+// and nothing set before clears a set-id bit. An ACL that the replacement took from its
+// folder's default ACL goes, so the group's permission never widens or narrows.
+int TextFile::adoptOwnerAndMode(int fd, bool &inPlaceKeepsIt)
 {
-    if (retrying([&] { return sys().fchown(fd, m_target.st_uid, m_target.st_gid); }) != 0)
+    if (retrying([&] { return sys().fchown(fd, m_target.st_uid, m_target.st_gid); }) != 0) {
+        inPlaceKeepsIt = ownerCannotBeKept(errno);
         return errno;
-    if (retrying([&] { return sys().fchmod(fd, m_target.st_mode & 07777); }) != 0)
+    }
+    // Whatever stops the copy (a file system that takes no attributes, a label only an
+    // administrator may set), the file in place keeps them all.
+    if (const int error = copyExtendedAttributes(m_targetPath, fd); error != 0) {
+        inPlaceKeepsIt = true;
+        return error;
+    }
+    if (retrying([&] { return sys().fchmod(fd, m_target.st_mode & 07777); }) != 0) {
+        inPlaceKeepsIt = ownerCannotBeKept(errno);
         return errno;
+    }
     return 0;
 }
 
@@ -323,7 +354,8 @@ void TextFile::nameUnnamedReplacement()
                 failWriting(error);
             // The unnamed one took the owner already, so this one can as well.
             if (m_replacingFile) {
-                if (const int error = adoptOwnerAndMode(m_fd); error != 0)
+                bool inPlaceKeepsIt = false;
+                if (const int error = adoptOwnerAndMode(m_fd, inPlaceKeepsIt); error != 0)
                     failWriting(error);
             }
             if (retrying([&] { return sys().fsync(m_fd); }) != 0)
@@ -351,7 +383,8 @@ void TextFile::nameUnnamedReplacement()
 //   longer old content, which the reader never reaches: it loads as the new state;
 // - after the cut, only the new content is there.
 // A short write is no kill: the disk is full or the file-size limit is reached, and the
-// call that follows fails. Then the bytes already overwritten are written back from the
+// call that follows fails. Then, as after any failure once the first bytes are written
+// (the cut or the sync included), the bytes already overwritten are written back from the
 // old content read before (they fitted once, so they fit again), the file is cut back
 // to its old length, and the save reports the error. Where the old content could not be
 // read (the player may write the file but not read it) or the restoring write fails, the
@@ -378,9 +411,12 @@ void TextFile::writeInPlace()
     if (!S_ISREG(status.st_mode) || status.st_dev != m_target.st_dev || status.st_ino != m_target.st_ino)
         failWriting(EACCES);
 
+    // The whole old content where it is no larger than a save could sensibly be, so that
+    // even a file already cut can be put back; else as much as the new content covers.
     QByteArray old;
+    bool wholeOld = false;
     if (readable) {
-        old.resize(m_content.size());
+        old.resize(std::max(m_content.size(), qsizetype(std::min<off_t>(status.st_size, largestRestorable))));
         qsizetype got = 0;
         while (got < old.size()) {
             const ssize_t part = retrying(
@@ -392,7 +428,9 @@ void TextFile::writeInPlace()
             got += part;
         }
         old.truncate(got);
+        wholeOld = off_t(got) >= status.st_size;
     }
+    const QByteArray *oldContent = readable ? &old : nullptr;
 
     qsizetype written = 0;
     int error = 0;
@@ -409,13 +447,21 @@ void TextFile::writeInPlace()
     }
     if (error != 0) {
         if (written > 0)
-            undoShortWrite(readable ? &old : nullptr, written, status.st_size);
+            restoreInPlace(oldContent, wholeOld, written, status.st_size, false);
         failWriting(error);
     }
-    if (retrying([&] { return sys().ftruncate(m_fd, off_t(m_content.size())); }) != 0)
-        failWriting(errno);
-    if (retrying([&] { return sys().fsync(m_fd); }) != 0)
-        failWriting(errno);
+    // A cut that fails leaves the new lines followed by the old tail; a failed sync, a file
+    // whose new content may not last. Either way the old content goes back.
+    if (retrying([&] { return sys().ftruncate(m_fd, off_t(m_content.size())); }) != 0) {
+        error = errno;
+        restoreInPlace(oldContent, wholeOld, written, status.st_size, false);
+        failWriting(error);
+    }
+    if (retrying([&] { return sys().fsync(m_fd); }) != 0) {
+        error = errno;
+        restoreInPlace(oldContent, wholeOld, written, status.st_size, off_t(m_content.size()) < status.st_size);
+        failWriting(error);
+    }
     if (const int closeError = closeDescriptor(std::exchange(m_fd, -1)); closeError != 0)
         failWriting(closeError);
     m_targetPath.clear();
@@ -423,14 +469,15 @@ void TextFile::writeInPlace()
     m_mode = Mode::Closed;
 }
 
-// Puts back the first `written` bytes of the old content, or marks the file as ended
-// where that cannot be done. Its own failures are passed over: the error of the write
-// is the one to report.
-void TextFile::undoShortWrite(const QByteArray *old, qsizetype written, off_t oldSize)
+// Puts back the old content over the first `written` bytes (all of it where the file was
+// cut, which needs the whole old content), and the old length; or marks the file as ended
+// where that cannot be done. Its own failures are passed over: the error of the save is
+// the one to report.
+void TextFile::restoreInPlace(const QByteArray *old, bool wholeOld, qsizetype written, off_t oldSize, bool cut)
 {
     bool restored = false;
-    if (old) {
-        const qsizetype back = std::min(written, old->size());
+    if (old && (!cut || wholeOld)) {
+        const qsizetype back = cut ? old->size() : std::min(written, old->size());
         qsizetype done = 0;
         while (done < back) {
             const ssize_t part = retrying(

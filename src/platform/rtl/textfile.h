@@ -13,11 +13,12 @@
 //
 // Writing never touches the old file until the new content is complete: it goes into a
 // replacement beside the file (behind any symbolic links), which closeFile() renames over
-// it, with the file's owner, group and mode. closeFile() writes the content into the file
-// in place instead where a replacement would lose something: where the folder lets no
-// replacement be made or renamed but the file itself may be written, where the
-// replacement could not take the file's owner and group, and where the file has several
-// hard links.
+// it, with the file's owner, group, extended attributes (ACLs, security labels) and mode.
+// closeFile() writes the content into the file in place instead where a replacement would
+// lose something or cannot be made: where the folder lets no replacement be made or
+// renamed but the file itself may be written, where the replacement could not take the
+// file's owner and group or its extended attributes, where the file system has no room
+// for another file (no inode or quota left), and where the file has several hard links.
 class TextFile {
 public:
     TextFile();
@@ -51,10 +52,10 @@ private:
     void dropReplacement();
     void discardReplacement();
     int createNamedReplacement();
-    int adoptOwnerAndMode(int fd);
+    int adoptOwnerAndMode(int fd, bool &inPlaceKeepsIt);
     void nameUnnamedReplacement();
     void writeInPlace();
-    void undoShortWrite(const QByteArray *old, qsizetype written, off_t oldSize);
+    void restoreInPlace(const QByteArray *old, bool wholeOld, qsizetype written, off_t oldSize, bool cut);
     [[noreturn]] void failWriting(int errnoValue);
 
     QString m_name;
