@@ -5,6 +5,10 @@
 // from 1 to 2 in steps of 0.01, which holds every factor the screen fit can
 // choose there. Qt takes QT_SCALE_FACTOR once per process, so the test runs
 // itself once per factor, offscreen, side by side.
+//
+// With KUGRA_TEST_CAPTION_FACTOR set it is that one run, at the factor and on
+// the platform of its environment: tests/realwindow/scaling.sh runs it so in a
+// real X window, whose pixels it takes from the X server.
 
 #include "testsupport.h"
 
@@ -16,6 +20,7 @@
 #include <QImage>
 #include <QMap>
 #include <QProcess>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QTest>
 
@@ -42,8 +47,8 @@ QString factorText(int hundredths)
 bool isInk(QRgb pixel, QRgb background)
 {
     return std::abs(qRed(pixel) - qRed(background)) + std::abs(qGreen(pixel) - qGreen(background))
-               + std::abs(qBlue(pixel) - qBlue(background))
-           > 60;
+        + std::abs(qBlue(pixel) - qBlue(background))
+        > 60;
 }
 
 // The columns of a box's caption in a grab of the whole window, as a picture of
@@ -58,8 +63,19 @@ QVector<bool> captionInk(const QImage &window, const QRect &deviceArea)
     return ink;
 }
 
+// The window's pixels: offscreen as Qt paints them, elsewhere as the display
+// shows them once the window has been painted anew.
+QImage shownPixels(QWidget *window)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return window->grab().toImage();
+    window->repaint();
+    QTest::qWait(300);
+    return window->screen()->grabWindow(window->winId()).toImage();
+}
+
 // The child: the main window at the factor of the environment. Prints one line
-// a cut caption and returns how many it found.
+// a cut caption; exits with 1 where it found any.
 int checkCaptionsAtThisFactor()
 {
     const TemporaryWorkingDirectory directory;
@@ -89,14 +105,14 @@ int checkCaptionsAtThisFactor()
                                 int(std::ceil((topLeft.y() + room.height()) * ratio)) - 1));
         captions.push_back({box, area, room.width()});
     }
-    const QImage shown = Form1->grab().toImage();
+    const QImage shown = shownPixels(Form1);
     // The same captions with room to spare: what each looks like uncut.
     std::vector<int> widths;
     for (const Caption &caption : captions) {
         widths.push_back(caption.box->width());
         caption.box->resize(std::max(caption.box->width() + ColumnStep, 2 * ColumnStep), caption.box->height());
     }
-    const QImage uncut = Form1->grab().toImage();
+    const QImage uncut = shownPixels(Form1);
 
     int cut = 0;
     for (std::size_t i = 0; i < captions.size(); ++i) {
@@ -116,7 +132,7 @@ int checkCaptionsAtThisFactor()
     std::fflush(stdout);
     Application->destroyForms();
     Form1 = nullptr;
-    return cut;
+    return cut == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -165,10 +181,11 @@ private slots:
             for (const double requested : {1.5, 1.75, 2.0}) {
                 const double scale = fittingScale(MainWindowClient, screen, requested);
                 if (scale < requested)
-                    fitted.insert(int(std::lround(scale * 100)), QStringLiteral(", fitted to %1 x %2 at %3")
-                                                                     .arg(screen.width())
-                                                                     .arg(screen.height())
-                                                                     .arg(requested));
+                    fitted.insert(int(std::lround(scale * 100)),
+                                  QStringLiteral(", fitted to %1 x %2 at %3")
+                                      .arg(screen.width())
+                                      .arg(screen.height())
+                                      .arg(requested));
             }
         }
         for (int hundredths = 100; hundredths <= 200; ++hundredths)
