@@ -388,6 +388,45 @@ private slots:
         QVERIFY(!Application->terminated());
     }
 
+    // However the statistics window closes, the main window's focus is back on
+    // the control that had it before "Statistik", not on its first control.
+    void focusComesBack_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("closing");
+        for (const QString &control : {QStringLiteral("C_3_4_5"), QStringLiteral("CheckBox1")}) {
+            for (const QString &closing :
+                 {QStringLiteral("Escape"), QStringLiteral("close box"), QStringLiteral("code")})
+                QTest::addRow("%s, %s", qPrintable(control), qPrintable(closing)) << control << closing;
+        }
+    }
+    void focusComesBack()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, closing);
+        FormFixture fixture;
+        auto *focused = Form1->findComponentAs<QWidget>(control);
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        focused->setFocus(Qt::TabFocusReason);
+        QVERIFY(focused->hasFocus());
+        // As Alt+S's handler does, which leaves the focus where it was.
+        Form1->Button3->triggerClick();
+        QVERIFY(QTest::qWaitForWindowExposed(Form2));
+        Form2->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        if (closing == QLatin1String("Escape"))
+            QTest::keyClick(Form2->Button1, Qt::Key_Escape);
+        else if (closing == QLatin1String("close box"))
+            Form2->windowHandle()->close();
+        else
+            Form2->close();
+        QVERIFY(!Form2->isVisible());
+        Form1->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Form1));
+        QCOMPARE(QApplication::focusWidget(), focused);
+    }
+
     // A click on the waiting main window brings the statistics window forward,
     // with the keyboard focus on its button, so Space or Return work there at once.
     void clickOnTheDisabledMainWindowFocusesStatistics()
