@@ -150,8 +150,9 @@ bool xDisplayAnswers(const QString &display, milliseconds timeout)
 bool waylandDisplayAnswers(const QString &display, milliseconds timeout)
 {
     const QString name = display.isEmpty() ? QStringLiteral("wayland-0") : display;
-    const QString path =
-        name.startsWith(QLatin1Char('/')) ? name : qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + name;
+    const QString path = name.startsWith(QLatin1Char('/'))
+        ? name
+        : qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + name;
     const Socket socket(connectedUnix(path.toStdString(), false, timeout));
     // wl_display (object 1), request 0, sync, 12 bytes, with the new callback object 2.
     const std::array<std::uint32_t, 3> sync{1, (12U << 16) | 0U, 2};
@@ -159,8 +160,7 @@ bool waylandDisplayAnswers(const QString &display, milliseconds timeout)
 }
 
 SilentDisplayWatch::SilentDisplayWatch(Report onSilent, milliseconds patience, milliseconds probeTimeout)
-    : m_onSilent(std::move(onSilent)), m_patience(patience), m_probeTimeout(probeTimeout),
-      m_thread([this] { watch(); })
+    : m_onSilent(std::move(onSilent)), m_patience(patience), m_probeTimeout(probeTimeout), m_thread([this] { watch(); })
 {}
 
 void SilentDisplayWatch::stop()
