@@ -58,22 +58,27 @@ private slots:
         QTest::newRow("the player's own screen factor, lowered")
             << QStringList{screen(QStringLiteral("large"), 0, 1920, 1080)}
             << QStringList{QStringLiteral("QT_SCREEN_SCALE_FACTORS=large=2")}
-            << QStringLiteral("restart=1\nQT_SCALE_FACTOR=\nQT_SCREEN_SCALE_FACTORS=large=1.88\nKUGRA_SCALE_FITTED=1\n");
+            << QStringLiteral(
+                   "restart=1\nQT_SCALE_FACTOR=\nQT_SCREEN_SCALE_FACTORS=large=1.88\nKUGRA_SCALE_FITTED=1\n");
         QTest::newRow("two screens of one name: the global factor is lowered")
-            << QStringList{screen(QStringLiteral("same"), 0, 1366, 768), screen(QStringLiteral("same"), 1366, 1366, 768)}
+            << QStringList{screen(QStringLiteral("same"), 0, 1366, 768),
+                           screen(QStringLiteral("same"), 1366, 1366, 768)}
             << QStringList{QStringLiteral("QT_SCALE_FACTOR=1.5")}
             << QStringLiteral("restart=1\nQT_SCALE_FACTOR=1.33\nQT_SCREEN_SCALE_FACTORS=\nKUGRA_SCALE_FITTED=1\n");
         QTest::newRow("a name no factor list can hold: the global factor is lowered")
-            << QStringList{screen(QStringLiteral("a=b"), 0, 1366, 768)} << QStringList{QStringLiteral("QT_SCALE_FACTOR=2")}
+            << QStringList{screen(QStringLiteral("a=b"), 0, 1366, 768)}
+            << QStringList{QStringLiteral("QT_SCALE_FACTOR=2")}
             << QStringLiteral("restart=1\nQT_SCALE_FACTOR=1.33\nQT_SCREEN_SCALE_FACTORS=\nKUGRA_SCALE_FITTED=1\n");
         // The new start finds the marker: however its screens came out, it
         // starts no third, so a platform that ignores the factors cannot make
         // the program start itself again and again.
         QTest::newRow("restarted: no second round, the marker gone")
-            << QStringList{small} << QStringList{QStringLiteral("QT_SCALE_FACTOR=1.5"), QStringLiteral("KUGRA_SCALE_FITTED=1")}
+            << QStringList{small}
+            << QStringList{QStringLiteral("QT_SCALE_FACTOR=1.5"), QStringLiteral("KUGRA_SCALE_FITTED=1")}
             << QStringLiteral("restart=0\nQT_SCALE_FACTOR=1.5\nQT_SCREEN_SCALE_FACTORS=\nKUGRA_SCALE_FITTED=\n");
         QTest::newRow("fits: nothing changes")
-            << QStringList{screen(QStringLiteral("wide"), 0, 2560, 1440)} << QStringList{QStringLiteral("QT_SCALE_FACTOR=1.5")}
+            << QStringList{screen(QStringLiteral("wide"), 0, 2560, 1440)}
+            << QStringList{QStringLiteral("QT_SCALE_FACTOR=1.5")}
             << QStringLiteral("restart=0\nQT_SCALE_FACTOR=1.5\nQT_SCREEN_SCALE_FACTORS=\nKUGRA_SCALE_FITTED=\n");
     }
 
@@ -93,10 +98,12 @@ private slots:
         QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "KUGRA_SCALE_FITTED"})
             childEnvironment.remove(QString::fromLatin1(name));
-        childEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + configuration);
+        childEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                                QStringLiteral("offscreen:configfile=") + configuration);
         childEnvironment.insert(QString::fromLatin1(ChildMarker), QStringLiteral("1"));
         for (const QString &assignment : environment)
-            childEnvironment.insert(assignment.section(QLatin1Char('='), 0, 0), assignment.section(QLatin1Char('='), 1));
+            childEnvironment.insert(assignment.section(QLatin1Char('='), 0, 0),
+                                    assignment.section(QLatin1Char('='), 1));
         QProcess child;
         child.setProcessEnvironment(childEnvironment);
         child.start(QCoreApplication::applicationFilePath(), QStringList());

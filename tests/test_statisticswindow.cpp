@@ -79,7 +79,9 @@ private slots:
         QCOMPARE(Form2->Button1->geometry(), QRect(40, 248, 169, 25));
         // Alt+Z: only an underline more than the caption.
         QCOMPARE(Form2->Button1->text(), QStringLiteral("Statistik und Konto &zurücksetzen"));
-        QCOMPARE(tabOrder(Form2), QList<QWidget *>{Form2->Button1});
+        // The rows take the focus too, for screen readers; the button has the first focus.
+        QCOMPARE(tabOrder(Form2), (QList<QWidget *>{Form2->Label1, Form2->Button1}));
+        QCOMPARE(Form2->focusWidget(), static_cast<QWidget *>(Form2->Button1));
 
         QCOMPARE(Form2->Label3->geometry(), QRect(16, 285, 120, 13));
         QVERIFY(!Form2->Label3->Caption().isEmpty());

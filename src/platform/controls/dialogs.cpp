@@ -86,14 +86,16 @@ QString errorBoxText(const QString &message)
     return message;
 }
 
-void showMessageBox(const QString &text)
+void showMessageBox(const QString &text, const QString &spokenText)
 {
     if (responder()) {
-        responder()({DialogKind::Message, applicationTitle(), text});
+        responder()({DialogKind::Message, applicationTitle(), text, spokenText});
         return;
     }
     CentredMessageBox box(QMessageBox::NoIcon, applicationTitle(), withQtLineBreaks(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")); label && !spokenText.isEmpty())
+        label->setAccessibleName(spokenText);
     runBox(box);
 }
 
