@@ -72,6 +72,8 @@ void TForm1::applyLook()
     Label5->setPalette(red);
     Label5->setFont(WindowLook::font(SmallFontPixels));
     Accessibility::treatAsNotice(Label5);
+    // The results of a draw are read out as they come, as a notice is.
+    Accessibility::treatAsNotice(Label3);
     Edit3->setFont(WindowLook::font(SmallFontPixels));
 
     // The bonus field is drawn in the window's colour, text and all, so nobody sees it.

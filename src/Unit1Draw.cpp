@@ -7,6 +7,7 @@
 #include "game/money.h"
 #include "game/moneytext.h"
 #include "game/settlement.h"
+#include "platform/controls/accessibility.h"
 #include "platform/controls/dialogs.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/random.h"
@@ -67,7 +68,12 @@ void TForm1::playSingleDraw()
         results += QStringLiteral("    Spiel %1: %2 richtige(r)\r").arg(g).arg(settlement.hits(g));
     Label3->setCaption(results);
 
+    // A screen reader hears the results once: in the box, with the drawn
+    // numbers that stand beside it on the window, or else from the label.
     if (CheckBox1->Checked())
-        showMessageBox(Label3->Caption());
+        showMessageBox(Label3->Caption(),
+                       Accessibility::spokenText(Label2) + QLatin1Char(' ') + Accessibility::spokenText(Label3));
+    else
+        Accessibility::announce(Label3);
     showBalance();
 }

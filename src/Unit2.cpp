@@ -39,8 +39,11 @@ void TForm2::buildFromDesign()
     // A single border: the window cannot be resized.
     setFixedSize(ClientWidth, ClientHeight);
 
-    // A screen reader pairs each caption with its value.
+    // A screen reader pairs each caption with its value. The rows take the
+    // focus too, Tab going to and fro between them and the button, which has
+    // the first focus.
     Accessibility::readAsRows(Label1, Label2);
+    Button1->setFocus();
 
     Button1->OnClick = [this](TObject *s) { Button1Click(s); };
 }

@@ -47,6 +47,45 @@ expect "neither display there: Wayland's reason" 1 err '^  Wayland: kein Wayland
     -- DISPLAY=:4711 WAYLAND_DISPLAY=nowhere XDG_RUNTIME_DIR="$scratch" "$program"
 grep -q '^  X11: die Anzeige „:4711“' "$scratch/err" || fail "neither display there: X11's reason is missing"
 
+# A display that takes the connection and never answers: a socket that accepts
+# and stays silent, for X11 at a display number nobody uses, and for Wayland.
+# The start ends within a few seconds with the German message naming it (a
+# hung start is ended after 20 seconds, and fails).
+silent_socket() {
+    /usr/bin/env python3 -c '
+import socket, sys
+server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+server.bind(sys.argv[1])
+server.listen(8)
+print("listening", flush=True)
+held = []
+while True:
+    held.append(server.accept()[0])' "$1" >"$scratch/silent.out" &
+    silent_pids+=("$!")
+    for _ in $(seq 50); do grep -q listening "$scratch/silent.out" 2>/dev/null && return; sleep 0.1; done
+    fail "no silent socket at $1"
+}
+silent_pids=()
+x_number=$((500 + RANDOM % 4000))
+while [ -e "/tmp/.X11-unix/X$x_number" ] || grep -q "/tmp/.X11-unix/X$x_number\$" /proc/net/unix; do
+    x_number=$((x_number + 1))
+done
+mkdir -p /tmp/.X11-unix "$scratch/runtime" && chmod 700 "$scratch/runtime"
+silent_socket "/tmp/.X11-unix/X$x_number"
+silent_socket "$scratch/runtime/wayland-silent"
+timed_expect() {
+    local started=$SECONDS
+    expect "$@"
+    [ $((SECONDS - started)) -le 10 ] || fail "$1: took $((SECONDS - started)) s"
+}
+timed_expect "silent X display" 1 err "^  X11: die Anzeige „:$x_number“ \(DISPLAY\) antwortet nicht\.$" \
+    -- DISPLAY=":$x_number" timeout 20 "$program"
+grep -q "$no_display" "$scratch/err" || fail "silent X display: no German heading: $(cat "$scratch/err")"
+timed_expect "silent Wayland display" 1 err '^  Wayland: der Compositor unter „wayland-silent“ \(WAYLAND_DISPLAY\) antwortet nicht\.$' \
+    -- QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR="$scratch/runtime" WAYLAND_DISPLAY=wayland-silent timeout 20 "$program"
+kill "${silent_pids[@]}" 2>/dev/null
+rm -f "/tmp/.X11-unix/X$x_number"
+
 # A Wayland session without Qt's Wayland plugin, as on a system without
 # qt6-wayland: a copy of the program whose qt.conf points to plugins without it.
 # Its stderr is no terminal, as from a menu, so the reason goes to the desktop's

@@ -9,6 +9,7 @@
 #include "formfixture.h"
 
 #include "platform/controls/accessibility.h"
+#include "platform/rtl/random.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -146,7 +147,8 @@ private slots:
             QAccessibleInterface *row = rows->child(i);
             QVERIFY(row);
             QCOMPARE(row->role(), QAccessible::ListItem);
-            QCOMPARE(row->text(QAccessible::Name), names.at(i));
+            // Flat review and the focus read the name: the caption with its value.
+            QCOMPARE(row->text(QAccessible::Name), names.at(i) + QLatin1Char(' ') + values.at(i));
             QCOMPARE(row->text(QAccessible::Value), values.at(i));
             QCOMPARE(row->text(QAccessible::Description), values.at(i));
             QCOMPARE(row->parent()->object(), Form2->Label1);
@@ -162,6 +164,80 @@ private slots:
         Form1->Balance = -5;
         Form1->Button3->triggerClick();
         QCOMPARE(rows->child(0)->text(QAccessible::Value), QStringLiteral("-5 €"));
+    }
+
+    // After a draw a screen reader hears the results once: announced from
+    // their label with the box off; with it on, from the box, whose spoken text
+    // also holds the drawn numbers as the window shows them.
+    void drawIsHeardOnce_data()
+    {
+        QTest::addColumn<bool>("messageBox");
+        QTest::newRow("box off") << false;
+        QTest::newRow("box on") << true;
+    }
+    void drawIsHeardOnce()
+    {
+        QFETCH(bool, messageBox);
+        FormFixture fixture;
+        Form1->CheckBox1->setChecked(messageBox);
+        fixture.tickSixEverywhere();
+        // Script values draw their value + 1: 40, 3, 17, 45, 1, 22.
+        randomizer().setScriptForTesting({39, 2, 16, 44, 0, 21});
+        std::vector<Announcement> announcements;
+        Accessibility::setAnnouncementObserver([&](QAccessibleEvent &event) {
+            QAccessibleInterface *iface = event.accessibleInterface();
+            announcements.push_back({event.object(), event.type(), iface ? iface->text(QAccessible::Name) : QString()});
+        });
+        Form1->Button1->triggerClick();
+        Accessibility::setAnnouncementObserver(nullptr);
+
+        const QString results = QStringLiteral(
+            "Sie haben folgende Ergebnisse erzielt: Spiel 1: 2 richtige(r) Spiel 2: 2 "
+            "richtige(r) Spiel 3: 2 richtige(r) Spiel 4: 2 richtige(r) Spiel 5: 2 "
+            "richtige(r) Spiel 6: 2 richtige(r)");
+        if (messageBox) {
+            QVERIFY(announcements.empty());
+            QCOMPARE(fixture.dialogs.size(), std::size_t(1));
+            QCOMPARE(fixture.dialogs[0].text, Form1->Label3->Caption());
+            QCOMPARE(fixture.dialogs[0].spokenText, QStringLiteral("Gezogene Zahlen: 40 3 17 45 1 22 ") + results);
+        } else {
+            QVERIFY(fixture.dialogs.empty());
+            QCOMPARE(announcements.size(), std::size_t(2));
+            for (const Announcement &announcement : announcements) {
+                QCOMPARE(announcement.object, Form1->Label3);
+                QCOMPARE(announcement.name, results);
+            }
+            QCOMPARE(interfaceOf(Form1->Label3)->role(), QAccessible::Notification);
+        }
+    }
+
+    // The rows take the keyboard focus after the reset button: Up and Down go
+    // from row to row, and a screen reader hears of each row the focus reaches.
+    void statisticsRowsByKeyboard()
+    {
+        FormFixture fixture;
+        Form1->Button3->triggerClick();
+        QVERIFY(QTest::qWaitForWindowExposed(Form2));
+        Form2->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Form2));
+        Form2->Button1->setFocus(Qt::TabFocusReason);
+        QStringList heard;
+        Accessibility::setAnnouncementObserver([&](QAccessibleEvent &event) {
+            if (event.type() == QAccessible::Focus && event.accessibleInterface())
+                heard << event.accessibleInterface()->text(QAccessible::Name);
+        });
+        QTest::keyClick(Form2->Button1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form2->Label1));
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_Down, Qt::Key_Home})
+            QTest::keyClick(Form2->Label1, key);
+        Accessibility::setAnnouncementObserver(nullptr);
+        QCOMPARE(heard,
+                 (QStringList{"Konto: 1000 €", "Versuche (in Feldern): 0", "0 Richtige: 0", "Versuche (in Feldern): 0",
+                              "6 Richtige: 0", "Konto: 1000 €"}));
+        QAccessibleInterface *rows = interfaceOf(Form2->Label1);
+        QCOMPARE(rows->focusChild(), rows->child(0));
+        QVERIFY(rows->child(0)->state().focused);
+        QVERIFY(!rows->child(1)->state().focused);
     }
 
     // Screen readers read a name as one line: no control of either window has

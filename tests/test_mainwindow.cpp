@@ -237,7 +237,10 @@ private slots:
         QCOMPARE(box->objectName(), name);
         QCOMPARE(box->Tag(), tag);
         QCOMPARE(box->text(), QString::number(tag));
-        QCOMPARE(box->geometry(), QRect(position, QSize(30, 15)));
+        QCOMPARE(box->pos(), position);
+        QCOMPARE(box->height(), 15);
+        // 30 as designed, or as much wider as its caption needs, short of the next column.
+        QVERIFY2(box->width() >= 30 && box->width() < 35, qPrintable(QString::number(box->width())));
         QCOMPARE(box->parentWidget()->objectName(), field);
         QCOMPARE(box->statusTip(), QString());
         QVERIFY(!box->Checked());

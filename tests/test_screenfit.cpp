@@ -1,17 +1,67 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The arithmetic of the scale that fits and the reasons of a failed start,
-// without a screen: the real-window tests show them at work.
+// The arithmetic of the scale that fits, the reasons of a failed start and the
+// watch on a display that never answers, without a screen: the real-window
+// tests and check_commandline.sh show them at work.
 
 #include "startup/displayfailure.h"
 #include "startup/screenfit.h"
+#include "startup/silentdisplay.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
 constexpr QSize MainWindowClient(1004, 482);
+
+// A display's socket that takes connections and either answers every request
+// with a byte or never says a word.
+class DisplaySocket {
+public:
+    DisplaySocket(const QString &path, bool answering) : m_answering(answering)
+    {
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = path.toLocal8Bit();
+        std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+        if (::bind(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 || ::listen(m_fd, 4) != 0)
+            qFatal("cannot listen at %s", name.constData());
+        m_thread = std::thread([this] {
+            for (int client; (client = ::accept(m_fd, nullptr, nullptr)) >= 0;) {
+                char request[12];
+                if (m_answering && ::read(client, request, sizeof request) > 0)
+                    (void)!::write(client, "\1", 1);
+                m_clients.push_back(client);
+            }
+        });
+    }
+    ~DisplaySocket()
+    {
+        ::shutdown(m_fd, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_fd);
+        for (const int client : m_clients)
+            ::close(client);
+    }
+    DisplaySocket(const DisplaySocket &) = delete;
+    DisplaySocket &operator=(const DisplaySocket &) = delete;
+
+private:
+    bool m_answering;
+    int m_fd = -1;
+    std::vector<int> m_clients;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -79,6 +129,46 @@ private slots:
         QFETCH(QString, factors);
         QFETCH(double, factor);
         QCOMPARE(::screenFactorIn(factors, QStringLiteral("screen")), factor);
+    }
+
+    // A start that outlasts the watch's patience is ended only where the display
+    // Qt connects to does not answer a connection of the watch's own either.
+    void silentDisplayWatch_data()
+    {
+        QTest::addColumn<bool>("answering");
+        QTest::newRow("answers: a slow start goes on") << true;
+        QTest::newRow("silent: the start ends") << false;
+    }
+
+    void silentDisplayWatch()
+    {
+        QFETCH(bool, answering);
+        const QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("wayland-test"));
+        const DisplaySocket socket(path, answering);
+        qputenv("QT_QPA_PLATFORM", "wayland");
+        qputenv("WAYLAND_DISPLAY", path.toLocal8Bit());
+        std::atomic<bool> reported = false;
+        QStringList reasons;
+        {
+            using namespace std::chrono_literals;
+            SilentDisplayWatch watch(
+                [&](const QStringList &given) {
+                    reasons = given;
+                    reported = true;
+                },
+                10ms, 300ms);
+            // The watch's patience and one probe's timeout, with room to spare.
+            QTest::qWait(800);
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qunsetenv("WAYLAND_DISPLAY");
+        QCOMPARE(bool(reported), !answering);
+        if (!answering)
+            QCOMPARE(reasons,
+                     QStringList{QStringLiteral("Wayland: der Compositor unter \u201E%1\u201C (WAYLAND_DISPLAY) "
+                                                "antwortet nicht.")
+                                     .arg(path)});
     }
 
     void displayFailureReasons_data()

@@ -80,7 +80,9 @@ private slots:
         QCOMPARE(Form2->Button1->geometry(), QRect(40, 248, 169, 25));
         // Alt+Z: only an underline more than the caption.
         QCOMPARE(Form2->Button1->text(), QStringLiteral("Statistik und Konto &zurücksetzen"));
-        QCOMPARE(tabOrder(Form2), QList<QWidget *>{Form2->Button1});
+        // The rows take the focus too, for screen readers; the button has the first focus.
+        QCOMPARE(tabOrder(Form2), (QList<QWidget *>{Form2->Label1, Form2->Button1}));
+        QCOMPARE(Form2->focusWidget(), static_cast<QWidget *>(Form2->Button1));
 
         QCOMPARE(Form2->Label3->geometry(), QRect(16, 285, 120, 13));
         QVERIFY(!Form2->Label3->Caption().isEmpty());
@@ -427,6 +429,45 @@ private slots:
         QTest::keyClick(Form1->Button1, Qt::Key_Escape);
         QVERIFY(Form1->isVisible());
         QVERIFY(!Application->terminated());
+    }
+
+    // However the statistics window closes, the main window's focus is back on
+    // the control that had it before "Statistik", not on its first control.
+    void focusComesBack_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("closing");
+        for (const QString &control : {QStringLiteral("C_3_4_5"), QStringLiteral("CheckBox1")}) {
+            for (const QString &closing :
+                 {QStringLiteral("Escape"), QStringLiteral("close box"), QStringLiteral("code")})
+                QTest::addRow("%s, %s", qPrintable(control), qPrintable(closing)) << control << closing;
+        }
+    }
+    void focusComesBack()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, closing);
+        FormFixture fixture;
+        auto *focused = Form1->findComponentAs<QWidget>(control);
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        focused->setFocus(Qt::TabFocusReason);
+        QVERIFY(focused->hasFocus());
+        // As Alt+S's handler does, which leaves the focus where it was.
+        Form1->Button3->triggerClick();
+        QVERIFY(QTest::qWaitForWindowExposed(Form2));
+        Form2->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        if (closing == QLatin1String("Escape"))
+            QTest::keyClick(Form2->Button1, Qt::Key_Escape);
+        else if (closing == QLatin1String("close box"))
+            Form2->windowHandle()->close();
+        else
+            Form2->close();
+        QVERIFY(!Form2->isVisible());
+        Form1->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Form1));
+        QCOMPARE(QApplication::focusWidget(), focused);
     }
 
     // A click on the waiting main window brings the statistics window forward,

@@ -52,17 +52,7 @@ void holdOrTranslate(QtMsgType type, const QMessageLogContext &context, const QS
         QStringList qtMessages;
         for (const HeldMessage &held : heldMessages)
             qtMessages.append(held.text);
-        const QStringList reasons = displayFailureReasons(qtMessages);
-        const QString heading = QStringLiteral("Keine grafische Oberfl\u00E4che erreichbar.");
-        QString console = QStringLiteral("kugra: ") + heading + QLatin1Char('\n');
-        for (const QString &reason : reasons)
-            console += QStringLiteral("  ") + reason + QLatin1Char('\n');
-        std::fputs(console.toLocal8Bit().constData(), stderr);
-        std::fflush(stderr);
-        showDesktopNotice(QStringLiteral("Kugra: 6 aus 49 startet nicht").toStdString(),
-                          (heading + QLatin1Char('\n') + reasons.join(QLatin1Char('\n'))).toStdString());
-        // Qt is half initialised here; nothing that runs at a normal exit is safe.
-        ::_exit(1);
+        reportNoDisplay(displayFailureReasons(qtMessages));
     }
     HeldMessage message{type,
                         context.file ? context.file : "",
@@ -81,9 +71,25 @@ void holdOrTranslate(QtMsgType type, const QMessageLogContext &context, const QS
 
 } // namespace
 
+void reportNoDisplay(const QStringList &reasons)
+{
+    const QString heading = QStringLiteral("Keine grafische Oberfl\u00E4che erreichbar.");
+    QString console = QStringLiteral("kugra: ") + heading + QLatin1Char('\n');
+    for (const QString &reason : reasons)
+        console += QStringLiteral("  ") + reason + QLatin1Char('\n');
+    std::fputs(console.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    showDesktopNotice(QStringLiteral("Kugra: 6 aus 49 startet nicht").toStdString(),
+                      (heading + QLatin1Char('\n') + reasons.join(QLatin1Char('\n'))).toStdString());
+    // Qt is half initialised here, or still inside its constructor on the main
+    // thread; nothing that runs at a normal exit is safe.
+    ::_exit(1);
+}
+
 MissingDisplayMessage::MissingDisplayMessage()
 {
     previousHandler = qInstallMessageHandler(holdOrTranslate);
+    m_silentDisplay = std::make_unique<SilentDisplayWatch>(reportNoDisplay);
 }
 
 void MissingDisplayMessage::release()
@@ -91,6 +97,7 @@ void MissingDisplayMessage::release()
     if (!m_armed)
         return;
     m_armed = false;
+    m_silentDisplay.reset();
     qInstallMessageHandler(previousHandler);
     passOnHeldMessages();
 }

@@ -10,6 +10,13 @@
 #   atspi.py focused              the name of the control with the keyboard focus
 #   atspi.py ticked FIELD         the ticked numbers of a game field
 #   atspi.py status               the status bar's text
+#   atspi.py rows-by-keyboard     in the open statistics window: Tab to the rows, Down,
+#                                 Down, Up; checks the rows the focus events name
+#   atspi.py draw-heard BOX       presses "Auslosung starten" (Alt+A) and checks what a
+#                                 screen reader is told: with BOX "off" one notification
+#                                 with the results shown; with "on" the result box, whose
+#                                 text reads the drawn numbers and the results (closed
+#                                 with Return), and no notification
 #   atspi.py hint-after-run WINDOW X Y SAVEFILE
 #                                 presses "mal starten" (Alt+M), waits for the run's end
 #                                 to write SAVEFILE, moves the pointer onto X,Y of WINDOW
@@ -19,6 +26,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 APP = "kugra"
 MAIN = "Kugra: 6 aus 49"
@@ -114,8 +122,12 @@ def screen_reader():
     pairs = [(row.name, row.description) for row in rows]
     captions = ["Konto:", "Versuche (in Feldern):", "0 Richtige:", "1 Richtiger:"] + \
         ["%d Richtige:" % h for h in range(2, 7)]
-    if [name for name, _ in pairs] != captions:
+    # Flat review reads the names: each the caption with its value.
+    if len(pairs) != len(captions) or any(name != caption + " " + value
+                                          for (name, value), caption in zip(pairs, captions)):
         fail("the statistics rows are %r" % pairs)
+    if any(pyatspi.STATE_FOCUSABLE not in states(row) for row in rows):
+        fail("a statistics row cannot take the focus")
     if not pairs[0][1].endswith(" €") or any(not value for _, value in pairs):
         fail("the statistics values are %r" % pairs)
 
@@ -123,7 +135,7 @@ def screen_reader():
         for accessible in walk(top):
             if "\n" in accessible.name or "\r" in accessible.name:
                 fail("a name with a line break: %r" % accessible.name)
-    print("; ".join("%s %s" % pair for pair in pairs))
+    print("; ".join(name for name, _ in pairs))
 
 
 def focused():
@@ -141,6 +153,66 @@ def ticked(number):
 
 def status():
     print(text_of(child_with_role(window(MAIN), pyatspi.ROLE_STATUS_BAR)))
+
+
+def events_during(kinds, keys, seconds=2.0):
+    """The events of these kinds while xdotool presses the keys, one every 0.3 s."""
+    seen = []
+
+    def heard(event):
+        try:
+            seen.append((event.type, event.detail1, event.source.getRole(), event.source.name))
+        except Exception:  # an object gone meanwhile
+            pass
+
+    def press(remaining):
+        if remaining:
+            subprocess.run(["xdotool", "key", remaining[0]], check=True)
+            GLib.timeout_add(300, press, remaining[1:])
+        return False
+
+    for kind in kinds:
+        pyatspi.Registry.registerEventListener(heard, kind)
+    GLib.timeout_add(200, press, list(keys))
+    GLib.timeout_add(int(seconds * 1000) + 300 * len(keys), lambda: pyatspi.Registry.stop() or False)
+    pyatspi.Registry.start()
+    for kind in kinds:
+        pyatspi.Registry.deregisterEventListener(heard, kind)
+    return seen
+
+
+def rows_by_keyboard():
+    seen = events_during(["object:state-changed:focused"], ["Tab", "Down", "Down", "Up"])
+    rows = [name for _, detail, role, name in seen if detail == 1 and role == pyatspi.ROLE_LIST_ITEM]
+    captions = ["Konto:", "Versuche (in Feldern):", "0 Richtige:", "Versuche (in Feldern):"]
+    if len(rows) != len(captions) or any(not row.startswith(caption + " ") for row, caption in zip(rows, captions)):
+        fail("the focus on the statistics rows was heard as %r (all events: %r)" % (rows, seen))
+    if not rows[0].endswith(" €"):
+        fail("the balance row reads %r" % rows[0])
+    print("; ".join(rows))
+
+
+def draw_heard(box):
+    keys = ["alt+a"]
+    seen = events_during(["object:state-changed:showing"], keys, 1.5)
+    notices = [name for _, detail, role, name in seen
+               if detail == 1 and role == pyatspi.ROLE_NOTIFICATION and name.startswith("Sie haben folgende")]
+    if box == "off":
+        if len(notices) != 1 or "Spiel 6: " not in notices[0]:
+            fail("after a draw the screen reader was told %r (all events: %r)" % (notices, seen))
+        print(notices[0])
+        return
+    if notices:
+        fail("with the result box the results were announced besides: %r" % notices)
+    texts = []
+    for top in application():
+        if top is not None and top.name == MAIN and top.getRole() != pyatspi.ROLE_FRAME:
+            texts += [a.name for a in walk(top) if a.getRole() == pyatspi.ROLE_LABEL and a.name]
+    spoken = [text for text in texts if text.startswith("Gezogene Zahlen: ") and "Spiel 6: " in text]
+    if not spoken:
+        fail("the result box reads %r" % texts)
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+    print(spoken[0])
 
 
 def hint_after_run(window_id, x, y, save_file):
@@ -185,6 +257,10 @@ def main(arguments):
         ticked(int(arguments[1]))
     elif command == "status":
         status()
+    elif command == "rows-by-keyboard":
+        rows_by_keyboard()
+    elif command == "draw-heard":
+        draw_heard(arguments[1])
     elif command == "hint-after-run":
         hint_after_run(*arguments[1:5])
     else:

@@ -290,6 +290,8 @@ statistics=$(window_titled Spielstatistik)
 check_frame_centred "$statistics" "statistics window"
 heard=$(atspi screen-reader) || fail "the screen reader's view is wrong"
 step "screen reader: $heard"
+heard=$(atspi rows-by-keyboard) || fail "the statistics rows are not reached by the keyboard"
+step "statistics rows by Tab and the arrow keys: $heard"
 
 before=$(od -An -tx1 "$work/Save.dat")
 wmctrl -i -c "$window"
@@ -314,6 +316,14 @@ for _ in $(seq 30); do
 done
 xdotool search --onlyvisible --name '^Spielstatistik$' >/dev/null 2>&1 && fail "Escape did not close the statistics window"
 step "a click on the disabled main window focused the statistics window; Escape closed it"
+# Alt+E had put the focus on "Ergebnisnachricht" (Alt+S leaves it where it is); it is there again.
+for _ in $(seq 30); do
+    [ "$(atspi focused)" = Ergebnisnachricht ] && break
+    sleep 0.1
+done
+[ "$(atspi focused)" = Ergebnisnachricht ] \
+    || fail "after the statistics window the focus is on \"$(atspi focused)\", not on \"Ergebnisnachricht\""
+step "the focus came back to \"Ergebnisnachricht\""
 
 # A long run on the tips 1 to 6 in every field, then the pointer onto "Beenden".
 xdotool windowactivate --sync "$window"
@@ -341,9 +351,17 @@ done
 run=$(atspi hint-after-run "$window" 950 20 "$work/Save.dat") || fail "the long run or the hint after it failed"
 step "long run: $run"
 
+# A draw on the same tips, heard once: from the results' label, then from the box.
+heard=$(atspi draw-heard off) || fail "the draw's results were not announced"
+step "a draw, the box off, announced: $heard"
+press alt+e
+heard=$(atspi draw-heard on) || fail "the result box did not read the draw"
+step "a draw, the box on, read: $heard"
+press alt+e
+
 click "$window" 956 20                                      # "Beenden"
 wait_for_program_end
 check_save_file
-step "Save.dat after the long run: ${saved[*]}"
+step "Save.dat after the long run and two draws: ${saved[*]}"
 
 echo "realwindow: 4 passed, 0 failed"

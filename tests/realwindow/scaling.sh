@@ -12,15 +12,20 @@
 #   3. 1920 x 1080 with the screen's own factor 2 (QT_SCREEN_SCALE_FACTORS);
 #   4. two monitors side by side, 1366 x 768 at 1.5 and 1920 x 1080 at 1:
 #      the window opens on the first and is lowered there only, and the new
-#      start keeps the desktop's startup id.
+#      start keeps the desktop's startup id;
+#   5. with CAPTION-CHECK (test_captionscale): every number box's caption whole
+#      in the pixels the X server shows, at 1.25 and at the factor case 1 was
+#      lowered to.
 #
-# usage: scaling.sh PROGRAM [--table]
+# usage: scaling.sh PROGRAM [CAPTION-CHECK | --table]
 # With --table it prints the window at every factor from 1 to 2 on the
 # common screen sizes instead (no pass or fail).
 # Exits 77 (skipped) only where no X server can be started.
 set -euo pipefail
 name=scaling
 program=$(realpath "$1")
+caption_check=
+[ -n "${2:-}" ] && [ "$2" != --table ] && caption_check=$(realpath "$2")
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
 # measure WIDTHxHEIGHT [env...]: starts the game, prints
@@ -71,6 +76,7 @@ if [ "${2:-}" = --table ]; then
 fi
 
 passed=0
+fitted_factors=
 # check_case WIDTHxHEIGHT EXPECTED-EFFECTIVE-MAX EXPECTED-EFFECTIVE-MIN env...
 check_case() {
     local screen=$1 highest=$2 lowest=$3
@@ -83,6 +89,8 @@ check_case() {
     fits 0 0 "${screen%x*}" "${screen#*x}" || fail "$screen, $*: the frame reaches past the screen"
     awk -v s="$scale" -v lo="$lowest" -v hi="$highest" 'BEGIN { exit !(s >= lo && s <= hi) }' \
         || fail "$screen, $*: drawn at factor $scale, not between $lowest and $highest"
+    # The factors the restarted program took, as the environment gave them to Qt.
+    fitted_factors=$(tr '\0' '\n' <"/proc/$program_pid/environ" | grep -E '^QT_(SCREEN_)?SCALE_FACTORS?=' || true)
     click_beenden
     passed=$((passed + 1))
 }
@@ -90,6 +98,7 @@ check_case() {
 # --- 1. lowered to what fits -----------------------------------------------------
 # The largest factor that fits leaves room for a frame: 1366 / 1020 and 1920 / 1020.
 check_case 1366x768 1.34 1.30 QT_SCALE_FACTOR=1.5
+lowered_factors=$fitted_factors
 check_case 1920x1080 1.89 1.85 QT_SCALE_FACTOR=2
 # --- 2. fits as asked ------------------------------------------------------------------
 check_case 2560x1440 1.5 1.5 QT_SCALE_FACTOR=1.5
@@ -113,5 +122,24 @@ grep -qx 'DESKTOP_STARTUP_ID=kugra-test_TIME0' <(tr '\0' '\n' <"/proc/$program_p
     || fail "two monitors: the new start lacks the desktop's startup id"
 click_beenden
 passed=$((passed + 1))
+
+# --- 5. every caption whole on the X server's screen ---------------------------------
+# check_captions FACTOR-ASSIGNMENTS...: the main window of the program's own
+# controls at these factors, its number boxes' pixels as the X server shows them.
+check_captions() {
+    local status=0
+    (cd "$work" && env QT_QPA_PLATFORM=xcb KUGRA_TEST_CAPTION_FACTOR=1 "$@" \
+        "$caption_check" >"$work/captions.log" 2>&1) || status=$?
+    [ "$status" -eq 0 ] || fail "captions cut at $*: $(grep -v QStandardPaths "$work/captions.log")"
+    step "every caption whole at $*"
+    passed=$((passed + 1))
+}
+if [ -n "$caption_check" ]; then
+    [ -n "$lowered_factors" ] || fail "case 1 left no factors of its own"
+    start_x_server 1366x768
+    check_captions QT_SCALE_FACTOR=1.25
+    # shellcheck disable=SC2086 # one assignment a word
+    check_captions $lowered_factors
+fi
 
 echo "$name: $passed passed, 0 failed"

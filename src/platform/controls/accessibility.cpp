@@ -10,12 +10,14 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFocusFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -23,6 +25,7 @@ namespace {
 const char HiddenProperty[] = "kugraHiddenFromAssistiveTechnology";
 const char NoticeProperty[] = "kugraNotice";
 const char RowValuesProperty[] = "kugraRowValues";
+const char CurrentRowProperty[] = "kugraCurrentRow";
 
 // Screen readers read a name as one line; a caption's line breaks become blanks.
 QString oneLine(const QString &text)
@@ -273,10 +276,12 @@ public:
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    // Screen readers read an item's name in flat review and as the focus
+    // reaches it, and leave its description out there: the name holds both.
     QString text(QAccessible::Text kind) const override
     {
         switch (kind) {
-        case QAccessible::Name: return lineOf(m_captions);
+        case QAccessible::Name: return (lineOf(m_captions) + QLatin1Char(' ') + lineOf(m_values)).trimmed();
         case QAccessible::Value:
         case QAccessible::Description: return lineOf(m_values);
         default: return QString();
@@ -297,8 +302,16 @@ public:
     {
         QAccessible::State state;
         state.readOnly = true;
+        state.focusable = true;
+        state.selectable = true;
+        if (m_captions && mark(m_captions, CurrentRowProperty).toInt() == m_line) {
+            state.selected = true;
+            state.focused = m_captions->hasFocus();
+        }
         return state;
     }
+
+    int line() const { return m_line; }
 
 private:
     QString lineOf(const QLabel *label) const { return oneLine(linesOf(label).value(m_line)); }
@@ -339,6 +352,17 @@ public:
             return nullptr;
         return QAccessible::accessibleInterface(m_rows[std::size_t(index)]);
     }
+    QAccessibleInterface *focusChild() const override
+    {
+        if (!widget()->hasFocus())
+            return nullptr;
+        for (const QAccessible::Id id : m_rows) {
+            auto *row = static_cast<RowInterface *>(QAccessible::accessibleInterface(id));
+            if (row && row->line() == mark(widget(), CurrentRowProperty).toInt())
+                return row;
+        }
+        return nullptr;
+    }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
         for (std::size_t i = 0; i < m_rows.size(); ++i) {
@@ -350,6 +374,73 @@ public:
 
 private:
     std::vector<QAccessible::Id> m_rows;
+};
+
+// The keyboard on a list of rows: Up and Down, Home and End move the current
+// row among the captions that are not empty, and screen readers hear of each
+// row the focus reaches, as of the row current when the list takes the focus.
+class RowsKeyboard : public QObject {
+public:
+    explicit RowsKeyboard(QLabel *captions) : QObject(captions), m_captions(captions)
+    {
+        captions->setFocusPolicy(Qt::StrongFocus);
+        captions->setProperty(CurrentRowProperty, rowLines().value(0, 0));
+        captions->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            focusCurrentRow();
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        const QList<int> lines = rowLines();
+        if (lines.isEmpty() || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        const qsizetype at = std::max<qsizetype>(0, lines.indexOf(mark(m_captions, CurrentRowProperty).toInt()));
+        qsizetype to = at;
+        switch (key->key()) {
+        case Qt::Key_Up: to = std::max<qsizetype>(0, at - 1); break;
+        case Qt::Key_Down: to = std::min(lines.size() - 1, at + 1); break;
+        case Qt::Key_Home: to = 0; break;
+        case Qt::Key_End: to = lines.size() - 1; break;
+        default: return false;
+        }
+        if (to != at) {
+            m_captions->setProperty(CurrentRowProperty, lines.at(to));
+            focusCurrentRow();
+        }
+        return true;
+    }
+
+private:
+    QList<int> rowLines() const
+    {
+        QList<int> lines;
+        const QStringList captions = linesOf(m_captions);
+        for (int line = 0; line < captions.size(); ++line) {
+            if (!captions.at(line).trimmed().isEmpty())
+                lines << line;
+        }
+        return lines;
+    }
+
+    void focusCurrentRow()
+    {
+        QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(m_captions);
+        if (QAccessibleInterface *row = rows ? rows->focusChild() : nullptr) {
+            QAccessibleEvent event(row, QAccessible::Focus);
+            if (announcementObserver())
+                announcementObserver()(event);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+
+    QLabel *m_captions;
 };
 
 QAccessibleInterface *interfaceFor(const QString &, QObject *object)
@@ -425,6 +516,12 @@ void readAsRows(QLabel *captions, QLabel *values)
     captions->setProperty(RowValuesProperty, QVariant::fromValue(values));
     forgetInterface(captions);
     hide(values);
+    new RowsKeyboard(captions);
+}
+
+QString spokenText(const QLabel *label)
+{
+    return oneLine(label->text());
 }
 
 void announce(QWidget *control)

@@ -5,8 +5,14 @@
 #include "platform/controls/application.h"
 #include "platform/controls/groupbox.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <algorithm>
+#include <cmath>
 
 TCheckBox::TCheckBox(QWidget *parent) : QCheckBox(parent)
 {
@@ -40,4 +46,36 @@ void TCheckBox::keyPressEvent(QKeyEvent *event)
     if (auto *group = qobject_cast<TGroupBox *>(parentWidget()); group && group->moveFocusInGrid(this, event))
         return;
     QCheckBox::keyPressEvent(event);
+}
+
+int TCheckBox::widthShowingCaption() const
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect room = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+    // The style clips the caption to the room beside the tick. Its glyphs stand
+    // where their advances in the box's font put them, times the factor; where
+    // Qt scales it turns hinting off, so the advances are fractions of a pixel,
+    // and the room, in whole pixels, must be rounded up to hold them.
+    const int needed = int(std::ceil(QFontMetricsF(font()).size(Qt::TextShowMnemonic, option.text).width()));
+    return width() + std::max(0, needed - room.width());
+}
+
+void TCheckBox::growToShowCaption()
+{
+    if (const int wide = widthShowingCaption(); wide > width())
+        resize(wide, height());
+}
+
+bool TCheckBox::event(QEvent *event)
+{
+    const bool handled = QCheckBox::event(event);
+    switch (event->type()) {
+    // Polished as it is first shown, with its font and caption in place; a new
+    // font may need more room.
+    case QEvent::Polish:
+    case QEvent::FontChange: growToShowCaption(); break;
+    default: break;
+    }
+    return handled;
 }

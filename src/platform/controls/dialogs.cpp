@@ -43,14 +43,14 @@ protected:
     }
 };
 
-// Wraps at word boundaries to at most half the screen's width, on as few
+// Wraps at word boundaries to at most half the width of the screen it opens on, on as few
 // lines as that allows. Qt on its own wraps anything wider than 500 pixels
 // and lets a single long word widen the box past half the screen. The limits
 // are set on the text alone: a style sheet would reach the icon's label too
 // and push the text away from the icon.
 void limitWidthToHalfTheScreen(QMessageBox &box)
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QScreen *screen = placementScreen(&box);
     auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
     if (!screen || !text)
         return;
@@ -86,14 +86,16 @@ QString errorBoxText(const QString &message)
     return message;
 }
 
-void showMessageBox(const QString &text)
+void showMessageBox(const QString &text, const QString &spokenText)
 {
     if (responder()) {
-        responder()({DialogKind::Message, applicationTitle(), text});
+        responder()({DialogKind::Message, applicationTitle(), text, spokenText});
         return;
     }
     CentredMessageBox box(QMessageBox::NoIcon, applicationTitle(), withQtLineBreaks(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")); label && !spokenText.isEmpty())
+        label->setAccessibleName(spokenText);
     runBox(box);
 }
 

@@ -13,10 +13,13 @@ struct DialogRequest {
     DialogKind kind;
     QString caption;
     QString text;
+    QString spokenText = QString();
 };
 
-// The plain message box: the text, no icon, one "OK".
-void showMessageBox(const QString &text);
+// The plain message box: the text, no icon, one "OK". Screen readers read
+// spokenText in place of the text where one is given: what the box says,
+// with what the player sees beside it on the window.
+void showMessageBox(const QString &text, const QString &spokenText = QString());
 // The error box: stop icon, one "OK"; a full stop is appended when the
 // message's last character sorts after '.'.
 void showErrorBox(const QString &message);

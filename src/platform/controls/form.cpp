@@ -7,12 +7,35 @@
 #include "platform/controls/label.h"
 #include "platform/controls/placement.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QWindow>
 
 TForm::TForm(QWidget *parent) : QWidget(parent)
-{}
+{
+    // Disabling clears the focus before the form hears of it, so the form keeps
+    // its own note of where the focus was; a focus that merely goes away leaves it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && now->window() == this)
+            m_lastFocus = now;
+    });
+}
+
+void TForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && isEnabled())
+        m_focusToRestore = m_lastFocus;
+    // Qt counts a window whose own window is active as active too, and gives
+    // the focus to whichever control it finds once the other one closes: so the
+    // focus goes back when this window itself is the active one again.
+    if (event->type() == QEvent::ActivationChange && QApplication::activeWindow() == this && m_focusToRestore) {
+        if (m_focusToRestore->isEnabled() && m_focusToRestore->isVisibleTo(this))
+            m_focusToRestore->setFocus(Qt::ActiveWindowFocusReason);
+        m_focusToRestore = nullptr;
+    }
+}
 
 QObject *TForm::findComponent(const QString &name) const
 {

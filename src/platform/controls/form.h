@@ -20,7 +20,8 @@ using TCloseEvent = std::function<void(TObject *Sender, TCloseAction &Action)>;
 // does not fit), and lets Escape click a visible, enabled cancel button. Every
 // form other than the main form is shown as a window of the main form, and
 // Escape closes it where no cancel button takes the key. A disabled form
-// refuses to close.
+// refuses to close. A form enabled again gives the keyboard focus back to the
+// control that had it last, which Qt takes away from a disabled window.
 class TForm : public QWidget {
     Q_OBJECT
 public:
@@ -49,6 +50,7 @@ protected:
     // they are meant to have.
     void restoreDesignLineBreaks();
 
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -57,5 +59,7 @@ private:
     static QString lookupKey(const QString &name) { return name.toCaseFolded(); }
 
     QHash<QString, QPointer<QObject>> m_components;
+    QPointer<QWidget> m_lastFocus;
+    QPointer<QWidget> m_focusToRestore;
     bool m_shownBefore = false;
 };

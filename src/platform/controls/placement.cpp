@@ -2,9 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/controls/placement.h"
 
+#include "platform/controls/application.h"
+#include "platform/controls/form.h"
+
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QMargins>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -43,23 +48,22 @@ QMargins frameMargins(const QWidget *window)
     return QMargins();
 }
 
-// Where the client area goes when the frame is centred.
-QPoint centredClientTopLeft(const QWidget *window, const QMargins &margins)
+// Where the client area goes when the frame is centred on the screen.
+QPoint centredClientTopLeft(const QWidget *window, const QScreen *screen, const QMargins &margins)
 {
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return window->geometry().topLeft();
     const QPoint frameTopLeft = centredTopLeft(window->size().grownBy(margins), screen->availableGeometry());
     return frameTopLeft + QPoint(margins.left(), margins.top());
 }
 
-void place(QWidget *window, const QMargins &margins)
+void place(QWidget *window, const QScreen *screen, const QMargins &margins)
 {
     // A move places the frame as far as Qt knows it, which for a window not
     // yet framed is no frame at all, so the move is given the client area's
     // place less that frame.
     const QPoint frameAsQtKnowsIt = window->geometry().topLeft() - window->pos();
-    window->move(centredClientTopLeft(window, margins) - frameAsQtKnowsIt);
+    window->move(centredClientTopLeft(window, screen, margins) - frameAsQtKnowsIt);
 }
 
 // Centres the window again once its own frame is known: the window manager
@@ -72,7 +76,7 @@ void place(QWidget *window, const QMargins &margins)
 // stands.
 class Recentring : public QObject {
 public:
-    explicit Recentring(QWidget *window) : QObject(window), m_window(window)
+    Recentring(QWidget *window, QScreen *screen) : QObject(window), m_window(window), m_screen(screen)
     {
         constexpr int LongestSettling = 2000;
         window->installEventFilter(this);
@@ -92,19 +96,22 @@ protected:
         const QMargins own = ownFrameMargins(m_window);
         if (own.isNull() || !m_window->isVisible())
             return false;
-        if (m_exposed && m_window->geometry().topLeft() == centredClientTopLeft(m_window, own)) {
+        if (m_exposed && m_window->geometry().topLeft() == centredClientTopLeft(m_window, m_screen, own)) {
             deleteLater();
             m_window->removeEventFilter(this);
             if (m_window->windowHandle())
                 m_window->windowHandle()->removeEventFilter(this);
         } else {
-            place(m_window, own);
+            place(m_window, m_screen, own);
         }
         return false;
     }
 
 private:
     QWidget *m_window;
+    // Chosen once, when the window is first placed: a pointer moving on
+    // meanwhile does not take the window along.
+    QPointer<QScreen> m_screen;
     bool m_exposed = false;
 };
 
@@ -117,8 +124,19 @@ QPoint centredTopLeft(QSize frame, const QRect &available)
     return QPoint(std::max(placed.left(), available.left()), std::max(placed.top(), available.top()));
 }
 
+QScreen *placementScreen(const QWidget *window)
+{
+    const TForm *main = Application ? Application->mainForm : nullptr;
+    if (main && main != window && main->isVisible() && main->screen())
+        return main->screen();
+    if (QScreen *pointer = QGuiApplication::screenAt(QCursor::pos()))
+        return pointer;
+    return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
 void centreOnScreen(QWidget *window)
 {
-    place(window, frameMargins(window));
-    new Recentring(window);
+    QScreen *screen = placementScreen(window);
+    place(window, screen, frameMargins(window));
+    new Recentring(window, screen);
 }
