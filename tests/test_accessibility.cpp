@@ -150,7 +150,8 @@ private slots:
             // Flat review and the focus read the name: the caption with its value.
             QCOMPARE(row->text(QAccessible::Name), names.at(i) + QLatin1Char(' ') + values.at(i));
             QCOMPARE(row->text(QAccessible::Value), values.at(i));
-            QCOMPARE(row->text(QAccessible::Description), values.at(i));
+            // Orca would read a description after the name, the value a second time.
+            QVERIFY(row->text(QAccessible::Description).isEmpty());
             QCOMPARE(row->parent()->object(), Form2->Label1);
             QCOMPARE(rows->indexOfChild(row), i);
             QVERIFY(Form2->rect().contains(Form2->mapFromGlobal(row->rect().center())));
@@ -228,6 +229,8 @@ private slots:
         });
         QTest::keyClick(Form2->Button1, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form2->Label1));
+        // The row's focus follows Qt's own for the list a moment later.
+        QTRY_COMPARE(heard.size(), 1);
         for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_Down, Qt::Key_Home})
             QTest::keyClick(Form2->Label1, key);
         Accessibility::setAnnouncementObserver(nullptr);

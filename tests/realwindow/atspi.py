@@ -119,23 +119,26 @@ def screen_reader():
         fail("the status bar is named %r" % bar.name)
 
     rows = child_with_role(statistics, pyatspi.ROLE_LIST)
-    pairs = [(row.name, row.description) for row in rows]
+    names = [row.name for row in rows]
     captions = ["Konto:", "Versuche (in Feldern):", "0 Richtige:", "1 Richtiger:"] + \
         ["%d Richtige:" % h for h in range(2, 7)]
-    # Flat review reads the names: each the caption with its value.
-    if len(pairs) != len(captions) or any(name != caption + " " + value
-                                          for (name, value), caption in zip(pairs, captions)):
-        fail("the statistics rows are %r" % pairs)
+    # Flat review and the focus read the names: each the caption with its value.
+    if len(names) != len(captions) or any(not name.startswith(caption + " ") or not name[len(caption) + 1:]
+                                          for name, caption in zip(names, captions)):
+        fail("the statistics rows are %r" % names)
+    if not names[0].endswith(" €"):
+        fail("the balance row reads %r" % names[0])
+    # Orca reads a description after the name where the focus comes: the value twice.
+    if any(row.description for row in rows):
+        fail("the statistics rows have descriptions: %r" % [row.description for row in rows])
     if any(pyatspi.STATE_FOCUSABLE not in states(row) for row in rows):
         fail("a statistics row cannot take the focus")
-    if not pairs[0][1].endswith(" €") or any(not value for _, value in pairs):
-        fail("the statistics values are %r" % pairs)
 
     for top in (main, statistics):
         for accessible in walk(top):
             if "\n" in accessible.name or "\r" in accessible.name:
                 fail("a name with a line break: %r" % accessible.name)
-    print("; ".join(name for name, _ in pairs))
+    print("; ".join(names))
 
 
 def focused():
@@ -167,6 +170,7 @@ def events_during(kinds, keys, seconds=2.0):
 
     def press(remaining):
         if remaining:
+            seen.append(("key", remaining[0], None, None))
             subprocess.run(["xdotool", "key", remaining[0]], check=True)
             GLib.timeout_add(300, press, remaining[1:])
         return False
@@ -182,11 +186,21 @@ def events_during(kinds, keys, seconds=2.0):
 
 
 def rows_by_keyboard():
-    seen = events_during(["object:state-changed:focused"], ["Tab", "Down", "Down", "Up"])
-    rows = [name for _, detail, role, name in seen if detail == 1 and role == pyatspi.ROLE_LIST_ITEM]
+    keys = ["Tab", "Down", "Down", "Up"]
+    seen = events_during(["object:state-changed:focused"], keys)
+    # What a screen reader reads after each key: the last object to take the focus.
+    last = []
+    for kind, detail, role, name in seen:
+        if kind == "key":
+            last.append(None)
+        elif last and detail == 1:
+            last[-1] = (role, name)
     captions = ["Konto:", "Versuche (in Feldern):", "0 Richtige:", "Versuche (in Feldern):"]
-    if len(rows) != len(captions) or any(not row.startswith(caption + " ") for row, caption in zip(rows, captions)):
-        fail("the focus on the statistics rows was heard as %r (all events: %r)" % (rows, seen))
+    if len(last) != len(keys) or any(not focus or focus[0] != pyatspi.ROLE_LIST_ITEM
+                                     or not focus[1].startswith(caption + " ")
+                                     for focus, caption in zip(last, captions)):
+        fail("after %r the focus was last on %r (all events: %r)" % (keys, last, seen))
+    rows = [name for _, name in last]
     if not rows[0].endswith(" €"):
         fail("the balance row reads %r" % rows[0])
     print("; ".join(rows))

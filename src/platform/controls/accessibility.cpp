@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -277,13 +278,14 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     // Screen readers read an item's name in flat review and as the focus
-    // reaches it, and leave its description out there: the name holds both.
+    // reaches it, and leave its description out in flat review: the name holds
+    // both. Orca reads a description after the name where the focus comes, so
+    // the item has none, or the value would be heard twice.
     QString text(QAccessible::Text kind) const override
     {
         switch (kind) {
         case QAccessible::Name: return (lineOf(m_captions) + QLatin1Char(' ') + lineOf(m_values)).trimmed();
-        case QAccessible::Value:
-        case QAccessible::Description: return lineOf(m_values);
+        case QAccessible::Value: return lineOf(m_values);
         default: return QString();
         }
     }
@@ -391,8 +393,14 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
+        // Qt tells screen readers of the list's own focus only after the list
+        // has heard of it, and that would take their attention from the row:
+        // the row's focus follows once Qt is done.
         if (event->type() == QEvent::FocusIn) {
-            focusCurrentRow();
+            QTimer::singleShot(0, this, [this] {
+                if (m_captions->hasFocus())
+                    focusCurrentRow();
+            });
             return false;
         }
         if (event->type() != QEvent::KeyPress)
