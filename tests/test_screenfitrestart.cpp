@@ -65,6 +65,9 @@ private slots:
                            screen(QStringLiteral("same"), 1366, 1366, 768)}
             << QStringList{QStringLiteral("QT_SCALE_FACTOR=1.5")}
             << QStringLiteral("restart=1\nQT_SCALE_FACTOR=1.33\nQT_SCREEN_SCALE_FACTORS=\nKUGRA_SCALE_FITTED=1\n");
+        QTest::newRow("a screen without a name: the global factor is lowered")
+            << QStringList{screen(QString(), 0, 1366, 768)} << QStringList{QStringLiteral("QT_SCALE_FACTOR=1.5")}
+            << QStringLiteral("restart=1\nQT_SCALE_FACTOR=1.33\nQT_SCREEN_SCALE_FACTORS=\nKUGRA_SCALE_FITTED=1\n");
         QTest::newRow("a name no factor list can hold: the global factor is lowered")
             << QStringList{screen(QStringLiteral("a=b"), 0, 1366, 768)}
             << QStringList{QStringLiteral("QT_SCALE_FACTOR=2")}
