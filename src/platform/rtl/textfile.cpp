@@ -470,8 +470,8 @@ void TextFile::writeInPlace()
             return sys().open(m_targetPath.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0);
         });
         struct stat reopened;
-        if (m_fd >= 0 && retrying([&] { return sys().fstat(m_fd, &reopened); }) == 0
-            && reopened.st_dev == status.st_dev && reopened.st_ino == status.st_ino)
+        if (m_fd >= 0 && retrying([&] { return sys().fstat(m_fd, &reopened); }) == 0 && reopened.st_dev == status.st_dev
+            && reopened.st_ino == status.st_ino)
             restoreInPlace(oldContent, wholeOld, written, status.st_size, off_t(m_content.size()) < status.st_size);
         failWriting(closeError);
     }
