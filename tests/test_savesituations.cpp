@@ -119,6 +119,23 @@ void giveToNobody(const char *folder)
         QVERIFY(::chown(folder, NobodyId, NobodyId) == 0);
 }
 
+// Root again for a moment, inside an ActingAsNobody.
+class ActingAsRoot {
+public:
+    ActingAsRoot()
+    {
+        if (::seteuid(0) != 0)
+            qFatal("cannot act as root again");
+    }
+    ~ActingAsRoot()
+    {
+        if (::seteuid(NobodyId) != 0)
+            qFatal("cannot act as nobody again");
+    }
+    ActingAsRoot(const ActingAsRoot &) = delete;
+    ActingAsRoot &operator=(const ActingAsRoot &) = delete;
+};
+
 } // namespace
 
 class TestSaveSituations : public QObject {
@@ -496,6 +513,41 @@ private slots:
         QVERIFY(run.save());
         QCOMPARE(readBytes("synced/Save.dat"), saveFileBytes(1000));
         QVERIFY(S_ISLNK(linkStatus("Save.dat").st_mode));
+    }
+
+    // A shared folder (0777, not sticky) lets another user swap the player's "Save.dat" for a
+    // link to the player's notes while the game runs: the load went well, but the save and
+    // the reset that follow refuse the link on their own, and the notes stay as they were.
+    void linkPlantedAfterTheLoad()
+    {
+        if (!ActingAsNobody::possible())
+            QSKIP("needs a link of another user, which only root can set up");
+        const TemporaryWorkingDirectory directory;
+        ::chmod(".", 0777);
+        writeBytes("Save.dat", ExampleFile);
+        giveToNobody("Save.dat");
+        writeBytes("notes.txt", "meine Notizen");
+        giveToNobody("notes.txt");
+        const ActingAsNobody nobody;
+        ProgramRun run;
+        QCOMPARE(run.errors(), QStringList{});
+        QCOMPARE(Form1->Balance, -110);
+        {
+            // The other user's doing, in the middle of the game.
+            const ActingAsRoot root;
+            QVERIFY(::unlink("Save.dat") == 0);
+            QVERIFY(::symlink(path(directory.path() + "/notes.txt").constData(), "Save.dat") == 0);
+            QVERIFY(::lchown("Save.dat", IntruderId, IntruderId) == 0);
+        }
+        run.clearDialogs();
+        QVERIFY(!run.save());
+        QCOMPARE(run.errors(), QStringList{Refused});
+        run.clearDialogs();
+        QVERIFY(!run.reset());
+        QCOMPARE(run.errors(), QStringList{Refused});
+        QCOMPARE(readBytes("notes.txt"), QByteArray("meine Notizen"));
+        QVERIFY(S_ISLNK(linkStatus("Save.dat").st_mode));
+        QCOMPARE(replacementsIn(), QStringList{});
     }
 
 private:

@@ -24,6 +24,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -298,6 +299,56 @@ private slots:
         QCOMPARE(::send(stranger, "hello\nthere\n", 12, 0), ssize_t(12));
         QCOMPARE(answerTo(stranger), QByteArray()); // hung up without an answer
         ::close(stranger);
+    }
+
+    // The socket is the player's alone, and even where it were opened up (a folder or an
+    // umask gone wrong), a request from another user moves no window and gets no answer.
+    void listenerHearsOnlyThePlayer()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs a second user, which only root can be");
+        QWidget window;
+        window.show();
+        const ActivationListener listener(m_channel, &window);
+        QVERIFY(listener.listening());
+        const QByteArray path = QFile::encodeName(m_channel);
+        struct stat socketStatus;
+        QVERIFY(::stat(path.constData(), &socketStatus) == 0);
+        QCOMPARE(socketStatus.st_mode & 077, mode_t(0));
+        QVERIFY(::chmod(path.constData(), 0666) == 0 && ::chmod(QFile::encodeName(m_folder->path()), 0755) == 0);
+        int report[2];
+        QVERIFY(::pipe(report) == 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setresgid(IntruderId, IntruderId, IntruderId) != 0
+                || ::setresuid(IntruderId, IntruderId, IntruderId) != 0)
+                ::_exit(2);
+            const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const sockaddr_un address = addressOf(path);
+            if (::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+                ::_exit(3);
+            const QByteArray request = Request + "token\n";
+            if (::send(socket, request.constData(), std::size_t(request.size()), MSG_NOSIGNAL) != request.size())
+                ::_exit(4);
+            char answer[8];
+            const ssize_t got = ::recv(socket, answer, sizeof answer, 0);
+            const char heard = got > 0 ? 'y' : 'n';
+            ::_exit(::write(report[1], &heard, 1) == 1 ? 0 : 5);
+        }
+        ::close(report[1]);
+        char heard = 0;
+        for (int waited = 0; waited < 4 * AnswerMilliseconds; waited += 10) {
+            pollfd entry{report[0], POLLIN, 0};
+            if (::poll(&entry, 1, 0) == 1)
+                break;
+            QTest::qWait(10);
+        }
+        QCOMPARE(::read(report[0], &heard, 1), ssize_t(1));
+        ::close(report[0]);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(heard, 'n');
     }
 
     // A killed copy leaves its socket behind; the next copy listens there all the same,

@@ -599,6 +599,13 @@ private slots:
         QTest::newRow("open: too many open files in the system once")
             << QByteArray("open") << ENFILE << 1 << FileLock::State::Held;
         QTest::newRow("open: refused") << QByteArray("open") << EACCES << 100 << FileLock::State::Failed;
+        // The save file's own name: a passing fault there is no "nothing to lock" either.
+        QTest::newRow("lstat of Save.dat: input/output error once")
+            << QByteArray("lstat Save.dat") << EIO << 1 << FileLock::State::Held;
+        QTest::newRow("lstat of Save.dat: input/output error for good")
+            << QByteArray("lstat Save.dat") << EIO << 100 << FileLock::State::Failed;
+        QTest::newRow("stat of its folder: no memory for good")
+            << QByteArray("stat Save.dat") << ENOMEM << 100 << FileLock::State::Failed;
     }
     void lockCallFailures()
     {
@@ -609,7 +616,18 @@ private slots:
         const PrivateRuntimeFolder runtime;
         const TemporaryWorkingDirectory directory;
         const RecordedDialogs dialogs;
-        injected = {native(runtime.lockFolder()), error, times, 0};
+        const bool onTheSaveFile = call.endsWith(" Save.dat");
+        injected = {onTheSaveFile ? QByteArray(".") : native(runtime.lockFolder()), error, times, 0};
+        if (onTheSaveFile) {
+            writeBytes(SaveDat, "1000\r\n");
+            call.chop(9);
+            if (call == "lstat") // the save file's name, not its folder
+                injected.folder = "Save.dat";
+        }
+        if (call == "stat")
+            fileCalls().stat = [](const char *path, struct stat *status) {
+                return injectFailure(path) ? -1 : systemFileCalls().stat(path, status);
+            };
         if (call == "flock")
             fileCalls().flock = [](int fd, int operation) {
                 return injectFailure(nullptr) ? -1 : systemFileCalls().flock(fd, operation);

@@ -114,6 +114,16 @@ int fsyncFailingOnce(int fd)
     }
     return systemFileCalls().fsync(fd);
 }
+// As Linux does, the descriptor is closed all the same.
+int closeFailingOnce(int fd)
+{
+    if (failuresLeft > 0 && failuresLeft--) {
+        systemFileCalls().close(fd);
+        errno = EIO;
+        return -1;
+    }
+    return systemFileCalls().close(fd);
+}
 
 // A POSIX ACL as the kernel keeps it in system.posix_acl_access: version 2, then entries
 // of tag, permission and id, little-endian, in the order of their tags.
@@ -573,28 +583,31 @@ private slots:
 
     // Every failure in place after the first write puts the old content back: a cut that
     // fails would leave the old tail behind the new lines, a failed sync a file whose new
-    // content may not last. A longer old file is put back whole after the cut.
+    // content may not last, a failed close a file that holds what the box calls not saved.
+    // A longer old file is put back whole after the cut.
     void inPlaceFailureAfterTheWriteRestoresTheOldFile_data()
     {
-        QTest::addColumn<bool>("failSync");
+        QTest::addColumn<QByteArray>("failing");
         QTest::addColumn<QByteArray>("old");
         const QByteArray longer = oldContent + "10\r\n11\r\n";
         const QByteArray shorter = "1\r\n";
-        QTest::newRow("cut fails, longer old file") << false << longer;
-        QTest::newRow("cut fails, shorter old file") << false << shorter;
-        QTest::newRow("sync fails, longer old file") << true << longer;
-        QTest::newRow("sync fails, shorter old file") << true << shorter;
+        for (const char *call : {"ftruncate", "fsync", "close"}) {
+            QTest::addRow("%s fails, longer old file", call) << QByteArray(call) << longer;
+            QTest::addRow("%s fails, shorter old file", call) << QByteArray(call) << shorter;
+        }
     }
     void inPlaceFailureAfterTheWriteRestoresTheOldFile()
     {
-        QFETCH(bool, failSync);
+        QFETCH(QByteArray, failing);
         QFETCH(QByteArray, old);
         const TemporaryWorkingDirectory directory;
         writeBytes(saveName, old);
         QVERIFY(::link("Save.dat", "backup.dat") == 0);
         failuresLeft = 1;
-        if (failSync)
+        if (failing == "fsync")
             fileCalls().fsync = fsyncFailingOnce;
+        else if (failing == "close")
+            fileCalls().close = closeFailingOnce;
         else
             fileCalls().ftruncate = ftruncateFailingOnce;
         TextFile file;

@@ -31,7 +31,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# start_x_server WIDTHxHEIGHT: a fresh X server with openbox managing it.
+# start_x_server WIDTHxHEIGHT [twm]: a fresh X server with openbox managing it, or
+# twm, which knows no EWMH request (_NET_ACTIVE_WINDOW among them): under it a
+# window comes forward, or back from an icon, only as far as the program itself
+# raises, maps and focuses it.
 start_x_server() {
     stop_x_server
     rm -f "$tmp/display"
@@ -58,6 +61,10 @@ start_x_server() {
     fi
     export DISPLAY=:$(tr -d '\n' <"$tmp/display")
     xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
+    if [ "${2:-}" = twm ]; then
+        start_twm
+        return
+    fi
     # The window manager is up once it has claimed the root window.
     for _ in 1 2 3; do
         openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
@@ -71,6 +78,26 @@ start_x_server() {
         sleep 0.2
     done
     fail "openbox did not start: $(cat "$tmp/openbox.log")"
+}
+
+# twm with the X server's own font (Xvfb has no other), placing new windows
+# itself instead of waiting for the pointer to place them. It is up once it has
+# framed a window of its own: the icon manager's.
+start_twm() {
+    command -v twm >/dev/null || fail "twm is not installed"
+    local font
+    for font in TitleFont ResizeFont MenuFont IconFont IconManagerFont; do
+        echo "$font \"fixed\""
+    done >"$tmp/twmrc"
+    printf '%s\n' RandomPlacement 'UsePPosition "on"' NoTitleFocus ShowIconManager >>"$tmp/twmrc"
+    twm -f "$tmp/twmrc" >"$tmp/twm.log" 2>&1 &
+    manager_pid=$!
+    for _ in $(seq 100); do
+        xdotool search --name '^TWM Icon Manager$' >/dev/null 2>&1 && return
+        kill -0 "$manager_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    fail "twm did not start: $(cat "$tmp/twm.log")"
 }
 
 stop_x_server() {

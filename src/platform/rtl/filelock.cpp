@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/rtl/filelock.h"
 
-#include "platform/rtl/exceptions.h"
 #include "platform/rtl/filepaths.h"
 #include "platform/rtl/inodelock.h"
 #include "platform/rtl/privatefolder.h"
@@ -30,20 +29,44 @@ struct LockedNames {
     std::optional<QByteArray> inodeKey;
 };
 
-std::optional<LockedNames> namesOf(const QString &name)
+// Gives the errno where the name cannot be looked at.
+std::optional<LockedNames> lookUp(const QByteArray &name, int &error)
 {
-    try {
-        const ResolvedFile file = resolveLinks(nativePath(name));
-        struct stat folder;
-        if (retrying([&] { return sys().stat(directoryOf(file.path).constData(), &folder); }) != 0)
-            return std::nullopt;
-        LockedNames names{FileIdentity{folder.st_dev, folder.st_ino, baseNameOf(file.path)}, file, std::nullopt};
-        if (file.exists && file.status.st_nlink > 1)
-            names.inodeKey = "inode-" + QByteArray::number(quint64(file.status.st_dev), 16) + '-'
-                + QByteArray::number(quint64(file.status.st_ino), 16);
-        return names;
-    } catch (const EInOutError &) {
-        return std::nullopt; // the load will say what is wrong with the name
+    const std::optional<ResolvedFile> file = resolveLinks(name, error);
+    if (!file)
+        return std::nullopt;
+    struct stat folder;
+    if (retrying([&] { return sys().stat(directoryOf(file->path).constData(), &folder); }) != 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    LockedNames names{FileIdentity{folder.st_dev, folder.st_ino, baseNameOf(file->path)}, *file, std::nullopt};
+    if (file->exists && file->status.st_nlink > 1)
+        names.inodeKey = "inode-" + QByteArray::number(quint64(file->status.st_dev), 16) + '-'
+            + QByteArray::number(quint64(file->status.st_ino), 16);
+    return names;
+}
+
+// A name that cannot be looked at for good is the load's to report (a link another user
+// made, a folder that is not there); a failure that passes is waited out as the lock's
+// own are, and reported by the lock where it does not pass: taken for "nothing to lock",
+// it would let the game play unlocked once the load, a moment later, reads the file.
+std::optional<LockedNames> namesOf(const QString &name, int &transientError)
+{
+    constexpr int attempts = 5;
+    const QByteArray path = nativePath(name);
+    for (int attempt = 1;; ++attempt) {
+        int error = 0;
+        std::optional<LockedNames> names = lookUp(path, error);
+        if (names || !isTransientError(error)) {
+            transientError = 0;
+            return names;
+        }
+        if (attempt == attempts) {
+            transientError = error;
+            return names;
+        }
+        ::usleep(useconds_t(10000 * attempt));
     }
 }
 
@@ -109,9 +132,16 @@ QByteArray FileIdentity::key() const
 
 FileLock::FileLock(const QString &name)
 {
-    const std::optional<LockedNames> names = namesOf(name);
-    if (!names)
+    int transientError = 0;
+    const std::optional<LockedNames> names = namesOf(name, transientError);
+    if (!names) {
+        if (transientError != 0) {
+            m_folder = nativePath(name);
+            m_error = transientError;
+            m_state = State::Failed;
+        }
         return;
+    }
     m_identity = names->identity;
     const PrivateFolder folder = gamesPrivateFolder();
     if (folder.path.isEmpty()) {

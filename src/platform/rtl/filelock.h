@@ -48,7 +48,8 @@ public:
     State state() const { return m_state; }
     // The file locked; empty unless the name could be resolved.
     const FileIdentity &identity() const { return m_identity; }
-    // The private folder the lock lies in; where none could be had, the one tried.
+    // The private folder the lock lies in; where none could be had, the one tried, or the
+    // save file's name where a passing failure to look at it did not pass.
     const QByteArray &folder() const { return m_folder; }
     // Failed: the errno of the call that failed, or 0 where the folder is not the player's own.
     int error() const { return m_error; }

@@ -47,14 +47,18 @@ bool madeByAnotherUser(const struct stat &link)
 
 } // namespace
 
-ResolvedFile resolveLinks(const QByteArray &name)
+std::optional<ResolvedFile> resolveLinks(const QByteArray &name, int &error)
 {
     ResolvedFile file;
     file.path = name;
+    const auto failed = [&](int errnoValue) {
+        error = errnoValue;
+        return std::nullopt;
+    };
     for (int hop = 0; hop <= maxLinkHops; ++hop) {
         if (retrying([&] { return sys().lstat(file.path.constData(), &file.status); }) != 0) {
             if (errno != ENOENT)
-                throwErrno(errno);
+                return failed(errno);
             return file;
         }
         if (!S_ISLNK(file.status.st_mode)) {
@@ -62,19 +66,28 @@ ResolvedFile resolveLinks(const QByteArray &name)
             return file;
         }
         if (madeByAnotherUser(file.status))
-            throwErrno(EACCES);
+            return failed(EACCES);
         char target[PATH_MAX];
         const ssize_t length = retrying([&] { return sys().readlink(file.path.constData(), target, sizeof target); });
         if (length < 0)
-            throwErrno(errno);
+            return failed(errno);
         if (length == ssize_t(sizeof target))
-            throwErrno(ENAMETOOLONG);
+            return failed(ENAMETOOLONG);
         QByteArray next(target, length);
         if (!next.startsWith('/') && file.path.contains('/'))
             next = directoryOf(file.path) + '/' + next;
         file.path = next;
     }
-    throwErrno(ELOOP);
+    return failed(ELOOP);
+}
+
+ResolvedFile resolveLinks(const QByteArray &name)
+{
+    int error = 0;
+    const std::optional<ResolvedFile> file = resolveLinks(name, error);
+    if (!file)
+        throwErrno(error);
+    return *file;
 }
 
 void requireRegular(const struct stat &status)

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 // Paths as the system calls take them, and their pieces.
@@ -25,6 +27,8 @@ struct ResolvedFile {
 // denied, wherever it lies.
 // Raises EInOutError when a step cannot be looked at or the links go round in a loop.
 ResolvedFile resolveLinks(const QByteArray &name);
+// The same, giving the errno instead of raising it.
+std::optional<ResolvedFile> resolveLinks(const QByteArray &name, int &error);
 
 // Refusals before a file is read, written or removed, raised as EInOutError.
 

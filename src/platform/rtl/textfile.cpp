@@ -384,7 +384,7 @@ void TextFile::nameUnnamedReplacement()
 // - after the cut, only the new content is there.
 // A short write is no kill: the disk is full or the file-size limit is reached, and the
 // call that follows fails. Then, as after any failure once the first bytes are written
-// (the cut or the sync included), the bytes already overwritten are written back from the
+// (the cut, the sync or the close included), the bytes already overwritten are written back from the
 // old content read before (they fitted once, so they fit again), the file is cut back
 // to its old length, and the save reports the error. Where the old content could not be
 // read (the player may write the file but not read it) or the restoring write fails, the
@@ -462,8 +462,19 @@ void TextFile::writeInPlace()
         restoreInPlace(oldContent, wholeOld, written, status.st_size, off_t(m_content.size()) < status.st_size);
         failWriting(error);
     }
-    if (const int closeError = closeDescriptor(std::exchange(m_fd, -1)); closeError != 0)
+    if (const int closeError = closeDescriptor(std::exchange(m_fd, -1)); closeError != 0) {
+        // The save is reported as failed, so the file must not keep the new content: the
+        // descriptor is gone whatever close() returned, and the old content goes back
+        // through a new one, to the file checked and no other.
+        m_fd = retrying([&] {
+            return sys().open(m_targetPath.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0);
+        });
+        struct stat reopened;
+        if (m_fd >= 0 && retrying([&] { return sys().fstat(m_fd, &reopened); }) == 0 && reopened.st_dev == status.st_dev
+            && reopened.st_ino == status.st_ino)
+            restoreInPlace(oldContent, wholeOld, written, status.st_size, off_t(m_content.size()) < status.st_size);
         failWriting(closeError);
+    }
     m_targetPath.clear();
     m_content.clear();
     m_mode = Mode::Closed;
