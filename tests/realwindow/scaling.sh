@@ -114,6 +114,11 @@ xrandr --delmonitor screen 2>/dev/null || true
 measure QT_SCREEN_SCALE_FACTORS='small=1.5;large=1' DESKTOP_STARTUP_ID=kugra-test_TIME0
 step "two monitors: client $client_width x $client_height, frame $frame_width x $frame_height at $frame_x,$frame_y"
 fits 0 0 1366 768 || fits 1366 0 1920 1080 || fail "two monitors: the frame lies on neither monitor whole"
+# Drawn at the factor of the monitor it opened on: 1 on the large one, the
+# lowered 1.33 on the small one; never at the other monitor's.
+if fits 1366 0 1920 1080; then expected="1004 482"; else expected="1335 641"; fi
+[ "$client_width $client_height" = "$expected" ] \
+    || fail "two monitors: the client is $client_width x $client_height, not $expected at its monitor's factor"
 grep -q 'large=1' <(tr '\0' '\n' <"/proc/$program_pid/environ") \
     || fail "two monitors: the factor of the monitor that fits was changed"
 # Qt takes the desktop's startup id as it starts; the new start must have it

@@ -74,9 +74,14 @@ void place(QWidget *window, const QScreen *screen, const QMargins &margins)
 // place; from then on the window stays where the user or the program moves
 // it. Without a window manager no frame is ever known, and the first placing
 // stands.
+// Meanwhile the window also keeps the size it was placed with: moved to a
+// screen of another scale factor before it is mapped, Qt 6.4 on X11 now and
+// then takes the window's device pixels on the old screen for its size on the
+// new one, and would open the window shrunk by the ratio of the two factors.
 class Recentring : public QObject {
 public:
-    Recentring(QWidget *window, QScreen *screen) : QObject(window), m_window(window), m_screen(screen)
+    Recentring(QWidget *window, QScreen *screen)
+        : QObject(window), m_window(window), m_screen(screen), m_size(window->size())
     {
         constexpr int LongestSettling = 2000;
         window->installEventFilter(this);
@@ -93,6 +98,10 @@ protected:
             m_exposed = true;
         if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
             return false;
+        if (type == QEvent::Resize && m_window->size() != m_size) {
+            m_window->resize(m_size);
+            return false;
+        }
         const QMargins own = ownFrameMargins(m_window);
         if (own.isNull() || !m_window->isVisible())
             return false;
@@ -112,6 +121,7 @@ private:
     // Chosen once, when the window is first placed: a pointer moving on
     // meanwhile does not take the window along.
     QPointer<QScreen> m_screen;
+    const QSize m_size;
     bool m_exposed = false;
 };
 
