@@ -22,17 +22,6 @@ xrandr --setmonitor left 1366/361x768/203+0+0 none
 xrandr --setmonitor right 1920/508x1080/286+1366+0 none
 xrandr --delmonitor screen 2>/dev/null || true
 
-# The visible window with exactly this title.
-window_titled() {
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-        [ -n "$id" ] && { echo "$id"; return; }
-        sleep 0.1
-    done
-    fail "no window titled \"$1\" appeared"
-}
-
 # check_centred WINDOW "LEFT TOP WIDTH HEIGHT" WHAT: the frame centred on the
 # area to a pixel (twice the offset at most 2); a window is centred again once
 # its frame is known, so give it a moment.

@@ -51,6 +51,17 @@ other_titled_window() {
     done
 }
 
+# The visible window with exactly this title, waited for up to ten seconds.
+window_titled() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+        [ -n "$id" ] && { echo "$id"; return; }
+        sleep 0.1
+    done
+    fail "no window titled \"$1\" appeared"
+}
+
 # "X Y WIDTH HEIGHT" of a window's client area on the screen.
 geometry() {
     xwininfo -id "$1" | awk '

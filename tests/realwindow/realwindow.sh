@@ -208,17 +208,6 @@ fi
 
 atspi() { /usr/bin/python3 "$here/atspi.py" "$@"; }
 
-# The visible window with exactly this title.
-window_titled() {
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-        [ -n "$id" ] && { echo "$id"; return; }
-        sleep 0.1
-    done
-    fail "no window titled \"$1\" appeared"
-}
-
 # Twice the offset of the frame's centre from the screen's, "DX DY", from the
 # client area and the frame extents that the window manager reports.
 frame_offset() {
