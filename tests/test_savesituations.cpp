@@ -47,6 +47,8 @@ enum class Situation {
     PlantedLinkClosedStickyFolder,
     PlantedLinkByFolderOwner,
     PlantedLinkSharedFolder,
+    PlantedLinkGroupWritableFolder,
+    PlantedLinkOthersWritableFolder,
     PlayersLinkInStickyFolder,
     WriteOnlyFile,
     ReadFailsWithEIO,
@@ -211,6 +213,11 @@ private slots:
             << Situation::PlantedLinkByFolderOwner << true << Refused << 1000 << Refused << "notes.txt";
         QTest::newRow("link planted in a shared folder, not sticky")
             << Situation::PlantedLinkSharedFolder << true << Refused << 1000 << Refused << "notes.txt";
+        // Another user may write the folder through its group's bits alone, or its others' alone.
+        QTest::newRow("link planted in a folder the other user's group may write")
+            << Situation::PlantedLinkGroupWritableFolder << true << Refused << 1000 << Refused << "notes.txt";
+        QTest::newRow("link planted in a folder only others may write")
+            << Situation::PlantedLinkOthersWritableFolder << true << Refused << 1000 << Refused << "notes.txt";
         QTest::newRow("the player's own link in a sticky folder")
             << Situation::PlayersLinkInStickyFolder << true << "" << -110 << ""
             << "notes.txt";
@@ -318,16 +325,24 @@ private slots:
         case Situation::PlantedLinkClosedStickyFolder:
         case Situation::PlantedLinkByFolderOwner:
         case Situation::PlantedLinkSharedFolder:
+        case Situation::PlantedLinkGroupWritableFolder:
+        case Situation::PlantedLinkOthersWritableFolder:
         case Situation::PlayersLinkInStickyFolder: {
             const uid_t folderOwner = situation == Situation::PlantedLinkClosedStickyFolder
                     || situation == Situation::PlantedLinkByFolderOwner
                 ? IntruderId
                 : 0;
-            QVERIFY(::chown(".", folderOwner, 0) == 0);
-            ::chmod(".",
-                    situation == Situation::PlantedLinkClosedStickyFolder ? 01755
-                        : situation == Situation::PlantedLinkSharedFolder ? 0777
-                                                                          : 01777);
+            const gid_t folderGroup = situation == Situation::PlantedLinkGroupWritableFolder ? IntruderId : 0;
+            QVERIFY(::chown(".", folderOwner, folderGroup) == 0);
+            mode_t folderMode = 01777;
+            switch (situation) {
+            case Situation::PlantedLinkClosedStickyFolder: folderMode = 01755; break;
+            case Situation::PlantedLinkSharedFolder: folderMode = 0777; break;
+            case Situation::PlantedLinkGroupWritableFolder: folderMode = 0775; break;
+            case Situation::PlantedLinkOthersWritableFolder: folderMode = 0757; break;
+            default: break;
+            }
+            ::chmod(".", folderMode);
             writeBytes("notes.txt", before = ExampleFile);
             giveToNobody("notes.txt");
             QVERIFY(::symlink(path(directory.path() + "/notes.txt").constData(), "Save.dat") == 0);
