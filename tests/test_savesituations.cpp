@@ -50,6 +50,7 @@ enum class Situation {
     PlantedLinkGroupWritableFolder,
     PlantedLinkOthersWritableFolder,
     PlayersLinkInStickyFolder,
+    PlantedLinkBehindPlayersLink,
     WriteOnlyFile,
     ReadFailsWithEIO,
     TwoHardLinks,
@@ -221,6 +222,9 @@ private slots:
         QTest::newRow("the player's own link in a sticky folder")
             << Situation::PlayersLinkInStickyFolder << true << "" << -110 << ""
             << "notes.txt";
+        // Every link on the way is looked at, not only the first.
+        QTest::newRow("link planted behind the player's own link")
+            << Situation::PlantedLinkBehindPlayersLink << true << Refused << 1000 << Refused << "notes.txt";
         QTest::newRow("file only the player may write, nobody read")
             << Situation::WriteOnlyFile << true << Refused << 1000 << Refused << "Save.dat";
         QTest::newRow("read fails with EIO")
@@ -350,6 +354,16 @@ private slots:
             QVERIFY(::lchown("Save.dat", linkOwner, linkOwner) == 0);
             break;
         }
+        case Situation::PlantedLinkBehindPlayersLink:
+            QDir().mkdir("shared");
+            ::chmod("shared", 01777);
+            writeBytes("notes.txt", before = ExampleFile);
+            giveToNobody("notes.txt");
+            QVERIFY(::symlink(path(directory.path() + "/notes.txt").constData(), "shared/Save.dat") == 0);
+            QVERIFY(::lchown("shared/Save.dat", IntruderId, IntruderId) == 0);
+            QVERIFY(::symlink("shared/Save.dat", "Save.dat") == 0);
+            QVERIFY(::lchown("Save.dat", NobodyId, NobodyId) == 0);
+            break;
         case Situation::WriteOnlyFile:
             writeBytes("Save.dat", before = ExampleFile);
             giveToNobody("Save.dat");
@@ -446,6 +460,13 @@ private slots:
                 QCOMPARE(run.save(), saveBox.isEmpty());
             }
             QCOMPARE(run.errors(), saveBox.isEmpty() ? QStringList{} : QStringList{saveBox});
+            // A file the player may read but not write is not erased, though the player's
+            // folder would let it go.
+            if (situation == Situation::OtherUsersReadableFile) {
+                run.clearDialogs();
+                QVERIFY(!run.reset());
+                QCOMPARE(run.errors(), QStringList{Refused});
+            }
             // What could not be read is not erased either.
             if (!loadBox.isEmpty() && !loadBox.contains(u'\'')) {
                 run.clearDialogs();
