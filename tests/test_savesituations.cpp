@@ -47,7 +47,10 @@ enum class Situation {
     PlantedLinkClosedStickyFolder,
     PlantedLinkByFolderOwner,
     PlantedLinkSharedFolder,
+    PlantedLinkGroupWritableFolder,
+    PlantedLinkOthersWritableFolder,
     PlayersLinkInStickyFolder,
+    PlantedLinkBehindPlayersLink,
     WriteOnlyFile,
     ReadFailsWithEIO,
     TwoHardLinks,
@@ -211,9 +214,17 @@ private slots:
             << Situation::PlantedLinkByFolderOwner << true << Refused << 1000 << Refused << "notes.txt";
         QTest::newRow("link planted in a shared folder, not sticky")
             << Situation::PlantedLinkSharedFolder << true << Refused << 1000 << Refused << "notes.txt";
+        // Another user may write the folder through its group's bits alone, or its others' alone.
+        QTest::newRow("link planted in a folder the other user's group may write")
+            << Situation::PlantedLinkGroupWritableFolder << true << Refused << 1000 << Refused << "notes.txt";
+        QTest::newRow("link planted in a folder only others may write")
+            << Situation::PlantedLinkOthersWritableFolder << true << Refused << 1000 << Refused << "notes.txt";
         QTest::newRow("the player's own link in a sticky folder")
             << Situation::PlayersLinkInStickyFolder << true << "" << -110 << ""
             << "notes.txt";
+        // Every link on the way is looked at, not only the first.
+        QTest::newRow("link planted behind the player's own link")
+            << Situation::PlantedLinkBehindPlayersLink << true << Refused << 1000 << Refused << "notes.txt";
         QTest::newRow("file only the player may write, nobody read")
             << Situation::WriteOnlyFile << true << Refused << 1000 << Refused << "Save.dat";
         QTest::newRow("read fails with EIO")
@@ -318,16 +329,24 @@ private slots:
         case Situation::PlantedLinkClosedStickyFolder:
         case Situation::PlantedLinkByFolderOwner:
         case Situation::PlantedLinkSharedFolder:
+        case Situation::PlantedLinkGroupWritableFolder:
+        case Situation::PlantedLinkOthersWritableFolder:
         case Situation::PlayersLinkInStickyFolder: {
             const uid_t folderOwner = situation == Situation::PlantedLinkClosedStickyFolder
                     || situation == Situation::PlantedLinkByFolderOwner
                 ? IntruderId
                 : 0;
-            QVERIFY(::chown(".", folderOwner, 0) == 0);
-            ::chmod(".",
-                    situation == Situation::PlantedLinkClosedStickyFolder ? 01755
-                        : situation == Situation::PlantedLinkSharedFolder ? 0777
-                                                                          : 01777);
+            const gid_t folderGroup = situation == Situation::PlantedLinkGroupWritableFolder ? IntruderId : 0;
+            QVERIFY(::chown(".", folderOwner, folderGroup) == 0);
+            mode_t folderMode = 01777;
+            switch (situation) {
+            case Situation::PlantedLinkClosedStickyFolder: folderMode = 01755; break;
+            case Situation::PlantedLinkSharedFolder: folderMode = 0777; break;
+            case Situation::PlantedLinkGroupWritableFolder: folderMode = 0775; break;
+            case Situation::PlantedLinkOthersWritableFolder: folderMode = 0757; break;
+            default: break;
+            }
+            ::chmod(".", folderMode);
             writeBytes("notes.txt", before = ExampleFile);
             giveToNobody("notes.txt");
             QVERIFY(::symlink(path(directory.path() + "/notes.txt").constData(), "Save.dat") == 0);
@@ -335,6 +354,16 @@ private slots:
             QVERIFY(::lchown("Save.dat", linkOwner, linkOwner) == 0);
             break;
         }
+        case Situation::PlantedLinkBehindPlayersLink:
+            QDir().mkdir("shared");
+            ::chmod("shared", 01777);
+            writeBytes("notes.txt", before = ExampleFile);
+            giveToNobody("notes.txt");
+            QVERIFY(::symlink(path(directory.path() + "/notes.txt").constData(), "shared/Save.dat") == 0);
+            QVERIFY(::lchown("shared/Save.dat", IntruderId, IntruderId) == 0);
+            QVERIFY(::symlink("shared/Save.dat", "Save.dat") == 0);
+            QVERIFY(::lchown("Save.dat", NobodyId, NobodyId) == 0);
+            break;
         case Situation::WriteOnlyFile:
             writeBytes("Save.dat", before = ExampleFile);
             giveToNobody("Save.dat");
@@ -431,6 +460,13 @@ private slots:
                 QCOMPARE(run.save(), saveBox.isEmpty());
             }
             QCOMPARE(run.errors(), saveBox.isEmpty() ? QStringList{} : QStringList{saveBox});
+            // A file the player may read but not write is not erased, though the player's
+            // folder would let it go.
+            if (situation == Situation::OtherUsersReadableFile) {
+                run.clearDialogs();
+                QVERIFY(!run.reset());
+                QCOMPARE(run.errors(), QStringList{Refused});
+            }
             // What could not be read is not erased either.
             if (!loadBox.isEmpty() && !loadBox.contains(u'\'')) {
                 run.clearDialogs();

@@ -61,6 +61,16 @@ void writeLines(TextFile &file, const QStringList &lines)
         file.writeLine(line);
 }
 
+// Saves the lines as the game saves "Save.dat": the error code, or 0.
+int saveLines(TextFile &file, const QStringList &lines)
+{
+    return inOutErrorCode([&] {
+        file.rewrite();
+        writeLines(file, lines);
+        file.closeFile();
+    });
+}
+
 // Makes every write beyond `bytes` in any file fail with EFBIG instead of a signal.
 class FileSizeLimit {
 public:
@@ -85,15 +95,23 @@ private:
     void (*m_previousHandler)(int);
 };
 
-// Swaps "Save.dat" for a link to another file just before the in-place save opens it.
+// Swaps "Save.dat" for a link to victim.txt just before it is opened for reading or for
+// writing, and notes whether any open gave a descriptor of victim.txt.
+bool swapBeforeReading = false;
+bool victimOpened = false;
 int openAfterSwappingInALink(const char *path, int flags, mode_t mode)
 {
-    if ((flags & O_ACCMODE) != O_RDONLY && std::strcmp(path, "Save.dat") == 0) {
+    if (((flags & O_ACCMODE) == O_RDONLY) == swapBeforeReading && std::strcmp(path, "Save.dat") == 0) {
         ::unlink("Save.dat");
         if (::symlink("victim.txt", "Save.dat") != 0)
             return -1;
     }
-    return systemFileCalls().open(path, flags, mode);
+    const int fd = systemFileCalls().open(path, flags, mode);
+    struct stat opened, victim;
+    if (fd >= 0 && ::fstat(fd, &opened) == 0 && ::stat("victim.txt", &victim) == 0 && opened.st_dev == victim.st_dev
+        && opened.st_ino == victim.st_ino)
+        victimOpened = true;
+    return fd;
 }
 
 // Fails the first call of one kind on a file open for writing, with EIO.
@@ -123,6 +141,15 @@ int closeFailingOnce(int fd)
         return -1;
     }
     return systemFileCalls().close(fd);
+}
+// Fails the close as above, and puts other.txt in the place of "Save.dat" before the save
+// opens it again to put the old content back.
+int closeFailingThenSwapping(int fd)
+{
+    const int result = closeFailingOnce(fd);
+    if (result != 0)
+        ::rename("other.txt", "Save.dat");
+    return result;
 }
 
 // A POSIX ACL as the kernel keeps it in system.posix_acl_access: version 2, then entries
@@ -367,12 +394,7 @@ private slots:
         file.assignFile(saveName);
         {
             const FileSizeLimit limit(8);
-            const int code = inOutErrorCode([&] {
-                file.rewrite();
-                writeLines(file, {"-2147483648", "4294967295"});
-                file.closeFile();
-            });
-            QCOMPARE(code, 112);
+            QCOMPARE(saveLines(file, {"-2147483648", "4294967295"}), 112);
         }
         QVERIFY(!file.isOpen());
         QCOMPARE(readBytes(saveName), oldContent);
@@ -462,12 +484,7 @@ private slots:
                  }),
                  code);
         QCOMPARE(inOutErrorCode([&] { (void)fileExists(saveName); }), code);
-        QCOMPARE(inOutErrorCode([&] {
-                     file.rewrite();
-                     writeLines(file, {"7"});
-                     file.closeFile();
-                 }),
-                 code);
+        QCOMPARE(saveLines(file, {"7"}), code);
         QCOMPARE(readBytes(QStringLiteral("end.dat")), code == 0 ? QByteArray("7\r\n") : oldContent);
     }
 
@@ -495,46 +512,70 @@ private slots:
         QCOMPARE(directoryEntries().size(), 2);
     }
 
-    // The in-place save writes only the regular file it checked, never what a link put in
-    // its place leads to (a link to /proc/self/comm once renamed the game's process).
-    void inPlaceFollowsNoLinkPutInItsPlace()
+    // The load and the in-place save take only the regular file they checked, never what a
+    // link put in its place leads to. They do not even open it: opening alone may act on
+    // what it opens (a tape rewinds, a pipe's reader wakes, and a link to /proc/self/comm
+    // once renamed the game's process), so the check of what was opened comes too late.
+    void followsNoLinkPutInItsPlace_data()
     {
+        QTest::addColumn<bool>("load");
+        QTest::newRow("load") << true;
+        QTest::newRow("save in place") << false;
+    }
+    void followsNoLinkPutInItsPlace()
+    {
+        QFETCH(bool, load);
         const TemporaryWorkingDirectory directory;
         writeBytes(saveName, oldContent);
         writeBytes(QStringLiteral("victim.txt"), "keep");
         QVERIFY(::link("Save.dat", "backup.dat") == 0);
+        swapBeforeReading = load;
+        victimOpened = false;
         fileCalls().open = openAfterSwappingInALink;
         TextFile file;
         file.assignFile(saveName);
-        const int code = inOutErrorCode([&] {
-            file.rewrite();
-            writeLines(file, {"7"});
-            file.closeFile();
-        });
+        const int code = load ? inOutErrorCode([&] { file.reset(); }) : saveLines(file, {"7"});
         fileCalls() = systemFileCalls();
         QVERIFY(code != 0);
+        QVERIFY(!victimOpened);
         QCOMPARE(readBytes(QStringLiteral("victim.txt")), QByteArray("keep"));
         QCOMPARE(readBytes(QStringLiteral("backup.dat")), oldContent);
     }
 
-    // Nor does it write a regular file that took the checked file's place meanwhile.
+    // Nor does the save write a regular file that took the checked file's place meanwhile:
+    // before it opens the file, or before it opens it again to put the old content back
+    // after a close that failed.
+    void inPlaceWritesOnlyTheFileItChecked_data()
+    {
+        QTest::addColumn<bool>("beforeTheRestore");
+        QTest::newRow("put in its place before the save") << false;
+        QTest::newRow("put in its place before the restore") << true;
+    }
     void inPlaceWritesOnlyTheFileItChecked()
     {
+        QFETCH(bool, beforeTheRestore);
         const TemporaryWorkingDirectory directory;
         writeBytes(saveName, oldContent);
         QVERIFY(::link("Save.dat", "backup.dat") == 0);
+        writeBytes(QStringLiteral("other.txt"), "keep");
+        failuresLeft = 1;
+        if (beforeTheRestore)
+            fileCalls().close = closeFailingThenSwapping;
         TextFile file;
         file.assignFile(saveName);
         const int code = inOutErrorCode([&] {
             file.rewrite();
             writeLines(file, {"7"});
-            writeBytes(QStringLiteral("other.txt"), "keep");
-            QVERIFY(::rename("other.txt", "Save.dat") == 0);
+            if (!beforeTheRestore)
+                QVERIFY(::rename("other.txt", "Save.dat") == 0);
             file.closeFile();
         });
-        QCOMPARE(code, 5);
+        fileCalls() = systemFileCalls();
+        failuresLeft = 0;
+        QCOMPARE(code, beforeTheRestore ? 1117 : 5);
         QCOMPARE(readBytes(saveName), QByteArray("keep"));
-        QCOMPARE(readBytes(QStringLiteral("backup.dat")), oldContent);
+        if (!beforeTheRestore)
+            QCOMPARE(readBytes(QStringLiteral("backup.dat")), oldContent);
         QVERIFY(!file.isOpen());
     }
 
@@ -568,12 +609,7 @@ private slots:
         file.assignFile(saveName);
         {
             const FileSizeLimit limit(8);
-            QCOMPARE(inOutErrorCode([&] {
-                         file.rewrite();
-                         writeLines(file, {"7777777", "8888888", "9999999"});
-                         file.closeFile();
-                     }),
-                     112);
+            QCOMPARE(saveLines(file, {"7777777", "8888888", "9999999"}), 112);
         }
         nobody.reset();
         ::chmod(QFile::encodeName(saveName).constData(), 0600);
@@ -612,11 +648,7 @@ private slots:
             fileCalls().ftruncate = ftruncateFailingOnce;
         TextFile file;
         file.assignFile(saveName);
-        const int code = inOutErrorCode([&] {
-            file.rewrite();
-            writeLines(file, {"7777777", "8888888"});
-            file.closeFile();
-        });
+        const int code = saveLines(file, {"7777777", "8888888"});
         fileCalls() = systemFileCalls();
         QCOMPARE(failuresLeft, 0);
         QCOMPARE(code, 1117);
@@ -649,11 +681,7 @@ private slots:
         ::stat("Save.dat", &before);
         TextFile file;
         file.assignFile(saveName);
-        const int code = inOutErrorCode([&] {
-            file.rewrite();
-            writeLines(file, {"7", "8"});
-            file.closeFile();
-        });
+        const int code = saveLines(file, {"7", "8"});
         const QByteArray after = readBytes(saveName);
         struct stat afterStatus;
         ::stat("Save.dat", &afterStatus);
@@ -729,11 +757,7 @@ private slots:
             fileCalls().fsetxattr = fsetxattrRefused;
         TextFile file;
         file.assignFile(saveName);
-        const int code = inOutErrorCode([&] {
-            file.rewrite();
-            writeLines(file, {"7", "8"});
-            file.closeFile();
-        });
+        const int code = saveLines(file, {"7", "8"});
         fileCalls() = systemFileCalls();
         QCOMPARE(code, 0);
         QCOMPARE(readBytes(saveName), QByteArray("7\r\n8\r\n"));
