@@ -275,6 +275,30 @@ private slots:
         }
     }
 
+    // A draw locks the game fields; the focus in one of them goes on to the
+    // next control that can take it, as Tab would take it, instead of nowhere.
+    void focusLeavesALockedField_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::newRow("first field") << 1;
+        QTest::newRow("last field") << FieldCount;
+    }
+
+    void focusLeavesALockedField()
+    {
+        QFETCH(int, field);
+        FormFixture fixture;
+        fixture.tickSixEverywhere();
+        focusByKeyboard(FormFixture::numberBox(field, 7));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(!FormFixture::gameField(field)->isEnabled());
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus, "nothing has the focus after the draw");
+        QCOMPARE(focus->window(), static_cast<QWidget *>(Form1));
+        QVERIFY(focus->isEnabled());
+        QVERIFY(focus->focusPolicy() & Qt::TabFocus);
+    }
+
     void ringColourStandsOut_data()
     {
         QTest::addColumn<QColor>("background");

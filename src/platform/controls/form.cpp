@@ -16,10 +16,30 @@ TForm::TForm(QWidget *parent) : QWidget(parent)
 {
     // Disabling clears the focus before the form hears of it, so the form keeps
     // its own note of where the focus was; a focus that merely goes away leaves it.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (now && now->window() == this)
             m_lastFocus = now;
+        else if (!now && old && old->window() == this && !old->isEnabled())
+            focusNextAfterDisabled(old);
     });
+}
+
+// Qt moves the focus on from a control that is disabled itself, but where a
+// control's parent is disabled (a game field locked by a draw) it takes the
+// focus away altogether, and the keyboard then reaches nothing until Tab. The
+// focus goes on as Tab would take it. A form disabled as a whole keeps its
+// note instead and gives the focus back once it is enabled again.
+void TForm::focusNextAfterDisabled(QWidget *old)
+{
+    if (!isEnabled() || !isActiveWindow())
+        return;
+    for (QWidget *next = old->nextInFocusChain(); next && next != old; next = next->nextInFocusChain()) {
+        if (next->window() == this && next->isEnabled() && next->isVisibleTo(this)
+            && (next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void TForm::changeEvent(QEvent *event)

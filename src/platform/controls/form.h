@@ -21,7 +21,9 @@ using TCloseEvent = std::function<void(TObject *Sender, TCloseAction &Action)>;
 // form other than the main form is shown as a window of the main form, and
 // Escape closes it where no cancel button takes the key. A disabled form
 // refuses to close. A form enabled again gives the keyboard focus back to the
-// control that had it last, which Qt takes away from a disabled window.
+// control that had it last, which Qt takes away from a disabled window; a
+// control that loses the focus because its parent is disabled hands it on to
+// the next control in the tab order.
 class TForm : public QWidget {
     Q_OBJECT
 public:
@@ -57,6 +59,7 @@ protected:
 
 private:
     static QString lookupKey(const QString &name) { return name.toCaseFolded(); }
+    void focusNextAfterDisabled(QWidget *old);
 
     QHash<QString, QPointer<QObject>> m_components;
     QPointer<QWidget> m_lastFocus;
