@@ -10,7 +10,8 @@
 #      and opens no window of its own;
 #   2. where the folder is locked by something that does not answer, the
 #      second start shows its message and ends with 1;
-#   3. "Beenden" still ends the first game and writes "Save.dat";
+#   3. "Beenden" still ends the first game and writes "Save.dat", and leaves
+#      neither its lock nor its socket in the runtime folder;
 #   4. the same comings forward under twm, which heeds no _NET_ACTIVE_WINDOW:
 #      openbox raises and restores whatever window that request names, and so
 #      would hide a game that itself raises the wrong window or leaves one
@@ -28,6 +29,9 @@ set -euo pipefail
 name=activation
 program=$(realpath "$1")
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+# A runtime folder of the test's own, for the games and their second starts.
+mkdir -m 700 "$tmp/run"
+export XDG_RUNTIME_DIR=$tmp/run
 
 # second_start [STARTUP_ID]: runs a second copy in the game's folder, as the
 # desktop starts it with that start token, and prints its exit status.
@@ -236,13 +240,16 @@ kill "$locker" 2>/dev/null || true
 step "unreachable copy: the message, then exit 1"
 
 # --- 3. the first game ends as always ------------------------------------------------
+compgen -G "$tmp/run/kugra/*.socket" >/dev/null || fail "the running game has no socket in its runtime folder"
 read -r _ _ width _ < <(geometry "$window")
 scale=$(awk -v w="$width" 'BEGIN { print w / 1004 }')
 xdotool mousemove --window "$window" "$(awk -v s="$scale" 'BEGIN { printf "%d", 956 * s }')" \
     "$(awk -v s="$scale" 'BEGIN { printf "%d", 20 * s }')" click 1
 wait_for_program_end
 [ -f "$work/Save.dat" ] || fail "no Save.dat was written"
-step "Beenden: ended, Save.dat written"
+left=$(ls -A "$tmp/run/kugra")
+[ -z "$left" ] || fail "the ended game left this in its runtime folder: $left"
+step "Beenden: ended, Save.dat written, nothing left in the runtime folder"
 
 # --- 4. the same under twm, which heeds no _NET_ACTIVE_WINDOW ----------------------
 # What shows here is what the game itself does: its raise, its restore from an
