@@ -82,16 +82,20 @@ enum class Behaviour {
     AnswersAfterTheToken, // as the game does
     AnswersAtOnce,        // "ok" before it has read anything
     Silent,
-    Trickling, // one byte now and then, never a line
-    Flooding,  // a flood with no line end
+    Trickling,  // one byte now and then, never a line
+    Flooding,   // a flood with no line end
+    SlowAnswer, // "ok\n" a byte at a time: each in time for a read, the whole too late
 };
 
-// Another program listening on the channel, in a child process that runs as `uid` from
+// Whom the listener runs as: the player, or another user, who may share the player's group.
+enum class Peer { Player, AnotherUser, AnotherUserOfThePlayersGroup };
+
+// Another program listening on the channel, in a child process that runs as `peer` from
 // its listen() on (which is whose credentials its connections carry). It reports what
 // it received through a pipe when the second start has hung up.
 class FakeListener {
 public:
-    FakeListener(const QByteArray &path, Behaviour behaviour, uid_t uid)
+    FakeListener(const QByteArray &path, Behaviour behaviour, Peer peer = Peer::Player)
     {
         int report[2];
         int ready[2];
@@ -102,7 +106,9 @@ public:
         if (m_pid == 0) {
             ::close(report[0]);
             ::close(ready[0]);
-            if (uid != ::geteuid() && (::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0))
+            const gid_t gid = peer == Peer::AnotherUser ? IntruderId : ::getegid();
+            if (peer != Peer::Player
+                && (::setresgid(gid, gid, gid) != 0 || ::setresuid(IntruderId, IntruderId, IntruderId) != 0))
                 ::_exit(2);
             if (::listen(socket, 4) != 0 || ::write(ready[1], "r", 1) != 1)
                 ::_exit(3);
@@ -184,6 +190,13 @@ private:
             ::sleep(30);
             break;
         }
+        case Behaviour::SlowAnswer:
+            for (const char byte : QByteArrayView("ok\n")) {
+                ::usleep(Patience * 3 / 4 * 1000);
+                if (::send(connection, &byte, 1, MSG_NOSIGNAL) != 1)
+                    break;
+            }
+            break;
         }
         ::sleep(1);
     }
@@ -218,32 +231,37 @@ private slots:
     void secondStartAgainstOtherListeners_data()
     {
         QTest::addColumn<Behaviour>("behaviour");
-        QTest::addColumn<bool>("anotherUser");
+        QTest::addColumn<Peer>("peer");
         QTest::addColumn<bool>("comesForward");
         // What the listener received; "*" for the request with the token.
         QTest::addColumn<QByteArray>("received");
-        QTest::newRow("the player's game") << Behaviour::AnswersAfterTheToken << false << true << QByteArray("*");
-        QTest::newRow("another user's listener") << Behaviour::AnswersAtOnce << true << false << QByteArray();
+        QTest::newRow("the player's game")
+            << Behaviour::AnswersAfterTheToken << Peer::Player << true << QByteArray("*");
+        QTest::newRow("another user's listener")
+            << Behaviour::AnswersAtOnce << Peer::AnotherUser << false << QByteArray();
         QTest::newRow("another user's listener, answering after the token")
-            << Behaviour::AnswersAfterTheToken << true << false << QByteArray();
-        QTest::newRow("silent") << Behaviour::Silent << false << false << QByteArray("*");
-        QTest::newRow("trickling") << Behaviour::Trickling << false << false << QByteArray("*");
-        QTest::newRow("flooding") << Behaviour::Flooding << false << false << QByteArray("*");
+            << Behaviour::AnswersAfterTheToken << Peer::AnotherUser << false << QByteArray();
+        QTest::newRow("listener of another user in the player's group")
+            << Behaviour::AnswersAfterTheToken << Peer::AnotherUserOfThePlayersGroup << false << QByteArray();
+        QTest::newRow("silent") << Behaviour::Silent << Peer::Player << false << QByteArray("*");
+        QTest::newRow("trickling") << Behaviour::Trickling << Peer::Player << false << QByteArray("*");
+        QTest::newRow("flooding") << Behaviour::Flooding << Peer::Player << false << QByteArray("*");
+        QTest::newRow("answering too slowly") << Behaviour::SlowAnswer << Peer::Player << false << QByteArray("*");
     }
     void secondStartAgainstOtherListeners()
     {
         QFETCH(Behaviour, behaviour);
-        QFETCH(bool, anotherUser);
+        QFETCH(Peer, peer);
         QFETCH(bool, comesForward);
         QFETCH(QByteArray, received);
-        if (anotherUser && ::geteuid() != 0)
+        if (peer != Peer::Player && ::geteuid() != 0)
             QSKIP("needs a second user, which only root can be");
         const StartTokens tokens{QByteArray(), QByteArray("kugra-start_TIME42")};
-        const FakeListener listener(QFile::encodeName(m_channel), behaviour, anotherUser ? IntruderId : ::geteuid());
+        const FakeListener listener(QFile::encodeName(m_channel), behaviour, peer);
         const long peakBefore = peakResidentKilobytes();
         QCOMPARE(askRunningCopyToComeForward(m_channel, tokens, Patience), comesForward);
         QVERIFY2(peakResidentKilobytes() - peakBefore < 16 * 1024, "the answer was read without a limit");
-        if (behaviour == Behaviour::Silent || behaviour == Behaviour::Trickling || behaviour == Behaviour::Flooding)
+        if (behaviour != Behaviour::AnswersAfterTheToken && behaviour != Behaviour::AnswersAtOnce)
             QVERIFY2(listener.stillRunning(), "the second start waited for the listener to give up");
         QCOMPARE(listener.received(), received == "*" ? Request + tokens.x11 + '\n' : received);
     }
@@ -263,7 +281,7 @@ private slots:
         QFETCH(QByteArray, wayland);
         QFETCH(QByteArray, x11);
         QFETCH(QByteArray, sent);
-        const FakeListener listener(QFile::encodeName(m_channel), Behaviour::AnswersAfterTheToken, ::geteuid());
+        const FakeListener listener(QFile::encodeName(m_channel), Behaviour::AnswersAfterTheToken);
         QVERIFY(askRunningCopyToComeForward(m_channel, StartTokens{wayland, x11}, Patience));
         QCOMPARE(listener.received(), Request + sent + '\n');
     }
@@ -320,8 +338,8 @@ private slots:
         QVERIFY(::pipe(report) == 0);
         const pid_t child = ::fork();
         if (child == 0) {
-            if (::setresgid(IntruderId, IntruderId, IntruderId) != 0
-                || ::setresuid(IntruderId, IntruderId, IntruderId) != 0)
+            // Another user, who keeps the player's group.
+            if (::setresuid(IntruderId, IntruderId, IntruderId) != 0)
                 ::_exit(2);
             const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             const sockaddr_un address = addressOf(path);
@@ -375,6 +393,8 @@ private slots:
         QTest::newRow("statistics window") << "statistics" << false;
         QTest::newRow("statistics window, main minimised") << "statistics" << true;
         QTest::newRow("message box") << "box" << false;
+        // As the reset's question is asked from the statistics window.
+        QTest::newRow("question over the statistics window") << "question" << false;
     }
     void windowInFrontComesForward()
     {
@@ -386,6 +406,8 @@ private slots:
         QDialog statistics(&window);
         QMessageBox box(&window);
         box.setText(QStringLiteral("Hinweis"));
+        QMessageBox question(&statistics);
+        question.setText(QStringLiteral("Zurücksetzen?"));
         QWidget *expected = &window;
         if (inFront == QLatin1String("statistics")) {
             statistics.show();
@@ -393,6 +415,10 @@ private slots:
         } else if (inFront == QLatin1String("box")) {
             box.open();
             expected = &box;
+        } else if (inFront == QLatin1String("question")) {
+            statistics.show();
+            question.open();
+            expected = &question;
         }
         // Another program's window has the focus.
         QWidget other;

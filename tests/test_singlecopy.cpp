@@ -268,6 +268,8 @@ private slots:
                                                     << "Y/Save.dat" << false;
         QTest::newRow("another login, after the first save") << "login, first save"
                                                              << "Y/Save.dat" << false;
+        QTest::newRow("another login, the first copy through a link") << "login, link"
+                                                                      << "Y/Save.dat" << false;
         QTest::newRow("hard link made before the start") << "link before"
                                                          << "X/Save.dat" << true;
         QTest::newRow("hard link made after the start") << "link after"
@@ -292,6 +294,8 @@ private slots:
             writeBytes(QStringLiteral("Y/Save.dat"), "1000\r\n");
         if (road == QLatin1String("link before"))
             QVERIFY(::link("Y/Save.dat", "X/Save.dat") == 0);
+        if (road == QLatin1String("login, link"))
+            QVERIFY(::symlink("../Y/Save.dat", "X/Save.dat") == 0);
         bool mounted = false;
         if (road.startsWith(QLatin1String("bind"))) {
             if (::geteuid() != 0)
@@ -312,7 +316,8 @@ private slots:
                 ::umount2(mountPoint.constData(), MNT_DETACH);
         });
 
-        const FileLock first(QStringLiteral("Y/Save.dat"));
+        const FileLock first(road == QLatin1String("login, link") ? QStringLiteral("X/Save.dat")
+                                                                  : QStringLiteral("Y/Save.dat"));
         QCOMPARE(first.state(), FileLock::State::Held);
         if (road.contains(QLatin1String("saves"))) {
             save(QStringLiteral("Y/Save.dat"), QStringLiteral("1"));
@@ -535,8 +540,10 @@ private slots:
             QVERIFY(::mkdir("own", 0700) == 0);
             QVERIFY(::symlink(native(directory.path() + QStringLiteral("/own")).constData(), planted.constData()) == 0);
         }
-        if (situation == QLatin1String("kugra file"))
+        if (situation == QLatin1String("kugra file")) {
             writeBytes(QFile::decodeName(planted), "");
+            QVERIFY(::chmod(planted.constData(), 0700) == 0);
+        }
         if (situation == QLatin1String("unset, cache intruder"))
             QVERIFY(::chown(cachePath.constData(), IntruderId, IntruderId) == 0);
         if (situation == QLatin1String("unset, cache 0777"))
@@ -546,6 +553,8 @@ private slots:
             const FileLock lock(SaveDat);
             if (lockedIn.isEmpty()) {
                 QCOMPARE(lock.state(), FileLock::State::Failed);
+                // Refused for what it is, not tried and failed on.
+                QCOMPARE(lock.error(), 0);
                 QVERIFY(!claimSaveFile(lock));
                 QCOMPARE(dialogs.requests.size(), std::size_t(1));
                 QVERIFY2(dialogs.requests[0].text.startsWith(
@@ -604,6 +613,8 @@ private slots:
             << QByteArray("lstat Save.dat") << EIO << 1 << FileLock::State::Held;
         QTest::newRow("lstat of Save.dat: input/output error for good")
             << QByteArray("lstat Save.dat") << EIO << 100 << FileLock::State::Failed;
+        QTest::newRow("range lock on Save.dat: no locks for the moment")
+            << QByteArray("lockRange Save.dat") << ENOLCK << 1 << FileLock::State::Held;
         QTest::newRow("stat of its folder: no memory for good")
             << QByteArray("stat Save.dat") << ENOMEM << 100 << FileLock::State::Failed;
     }
@@ -636,6 +647,10 @@ private slots:
             fileCalls().lstat = [](const char *path, struct stat *status) {
                 return injectFailure(path) ? -1 : systemFileCalls().lstat(path, status);
             };
+        if (call == "lockRange")
+            fileCalls().lockRange = [](int fd, int command, struct flock *range) {
+                return injectFailure(nullptr) ? -1 : systemFileCalls().lockRange(fd, command, range);
+            };
         if (call == "mkdir")
             fileCalls().mkdir = [](const char *path, mode_t mode) {
                 return injectFailure(path) ? -1 : systemFileCalls().mkdir(path, mode);
@@ -649,6 +664,9 @@ private slots:
         QVERIFY(injected.failed > 0);
         QCOMPARE(lock.state(), state);
         QCOMPARE(claimSaveFile(lock), state == FileLock::State::Held);
+        // The lock on the file itself too, which the copies of other logins meet.
+        if (onTheSaveFile && state == FileLock::State::Held)
+            QVERIFY(lock.holdsTheFile());
         if (state == FileLock::State::Failed) {
             QCOMPARE(dialogs.requests.size(), std::size_t(1));
             QVERIFY(dialogs.requests[0].text.startsWith(

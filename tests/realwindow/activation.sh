@@ -10,12 +10,15 @@
 #      and opens no window of its own;
 #   2. where the folder is locked by something that does not answer, the
 #      second start shows its message and ends with 1;
-#   3. "Beenden" still ends the first game and writes "Save.dat";
+#   3. "Beenden" still ends the first game and writes "Save.dat", and leaves
+#      neither its lock nor its socket in the runtime folder;
 #   4. the same comings forward under twm, which heeds no _NET_ACTIVE_WINDOW:
 #      openbox raises and restores whatever window that request names, and so
 #      would hide a game that itself raises the wrong window or leaves one
 #      minimised, which a window manager that only marks the window as asking
-#      for attention shows to the player.
+#      for attention shows to the player. The start's token reaches the
+#      window manager too: the time in it is the time of the request that
+#      names the window.
 # Each time the window's own state is checked as the X server and the window
 # manager keep it (mapped, WM_STATE, _NET_WM_STATE, the frames' stacking), not
 # only which window is active.
@@ -26,11 +29,16 @@ set -euo pipefail
 name=activation
 program=$(realpath "$1")
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+# A runtime folder of the test's own, for the games and their second starts.
+mkdir -m 700 "$tmp/run"
+export XDG_RUNTIME_DIR=$tmp/run
 
-# second_start: runs a second copy in the game's folder and prints its exit status.
+# second_start [STARTUP_ID]: runs a second copy in the game's folder, as the
+# desktop starts it with that start token, and prints its exit status.
 second_start() {
     local status=0
-    (cd "$work" && exec timeout 20 env QT_QPA_PLATFORM=xcb "$program" >"$work/second.log" 2>&1) || status=$?
+    (cd "$work" && exec timeout 20 env QT_QPA_PLATFORM=xcb DESKTOP_STARTUP_ID="${1:-}" "$program" \
+        >"$work/second.log" 2>&1) || status=$?
     echo "$status"
 }
 
@@ -141,7 +149,8 @@ window=$(main_window)
 step "main window $window"
 
 other_pid=
-trap '[ -n "$other_pid" ] && kill $other_pid 2>/dev/null; cleanup' EXIT
+messages_pid=
+trap '[ -n "$other_pid" ] && kill $other_pid 2>/dev/null; [ -n "$messages_pid" ] && kill $messages_pid 2>/dev/null; cleanup' EXIT
 open_other_window
 
 # --- 1. from behind, minimised, on another desktop -------------------------------
@@ -231,13 +240,16 @@ kill "$locker" 2>/dev/null || true
 step "unreachable copy: the message, then exit 1"
 
 # --- 3. the first game ends as always ------------------------------------------------
+compgen -G "$tmp/run/kugra/*.socket" >/dev/null || fail "the running game has no socket in its runtime folder"
 read -r _ _ width _ < <(geometry "$window")
 scale=$(awk -v w="$width" 'BEGIN { print w / 1004 }')
 xdotool mousemove --window "$window" "$(awk -v s="$scale" 'BEGIN { printf "%d", 956 * s }')" \
     "$(awk -v s="$scale" 'BEGIN { printf "%d", 20 * s }')" click 1
 wait_for_program_end
 [ -f "$work/Save.dat" ] || fail "no Save.dat was written"
-step "Beenden: ended, Save.dat written"
+left=$(ls -A "$tmp/run/kugra")
+[ -z "$left" ] || fail "the ended game left this in its runtime folder: $left"
+step "Beenden: ended, Save.dat written, nothing left in the runtime folder"
 
 # --- 4. the same under twm, which heeds no _NET_ACTIVE_WINDOW ----------------------
 # What shows here is what the game itself does: its raise, its restore from an
@@ -255,6 +267,10 @@ for _ in $(seq 300); do
 done
 [ -n "$window" ] || fail "twm did not frame the game's window"
 open_other_window
+# What the game asks of the window manager, which twm does not answer.
+"$(dirname "${BASH_SOURCE[0]}")/rootmessages.py" >"$work/messages.log" 2>&1 &
+messages_pid=$!
+within "the root window's messages are not listened to" grep -q '^ready$' "$work/messages.log"
 
 # twm_second_start WHAT WINDOW [BELOW...]: the other window raised over the
 # game's, a second start, then WINDOW in front of each of BELOW.
@@ -263,13 +279,22 @@ twm_second_start() {
     shift
     xdotool windowraise "$other"
     within "$what: the other window did not come up" stacked_above "$other" "$window"
-    status=$(second_start)
+    status=$(second_start "$startup_id")
     [ "$status" -eq 0 ] || fail "$what: the second start ended with $status, not 0: $(cat "$work/second.log")"
     within "$what under twm: the window in front is not shown above the others" shown_in_front "$@"
 }
 
+# The time of the start, as a launcher puts it into the token.
+startup_id=kugra-check_TIME4242
 twm_second_start "behind another window" "$window" "$other"
-step "under twm, from behind another window: raised"
+for _ in $(seq 100); do
+    grep -q "^_NET_ACTIVE_WINDOW $window 2 4242 " "$work/messages.log" && break
+    sleep 0.05
+done
+grep -q "^_NET_ACTIVE_WINDOW $window 2 4242 " "$work/messages.log" \
+    || fail "no request to activate the game's window on the user's behalf at the start's time: $(tail -n 3 "$work/messages.log")"
+startup_id=
+step "under twm, from behind another window: raised, the start's time handed on"
 
 xdotool windowminimize "$window"
 within "twm did not make the game's window an icon" \
