@@ -189,13 +189,12 @@ QWidget *windowInFront(QWidget *mainWindow)
     return mainWindow;
 }
 
-void bringForward(QWidget *window)
+void showRaised(QWidget *window)
 {
     if (window->isMinimized())
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
-    window->activateWindow();
 }
 
 } // namespace
@@ -325,9 +324,12 @@ void ActivationListener::comeForward(const QByteArray &token)
     // to be activated.
     if (!token.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         qputenv("XDG_ACTIVATION_TOKEN", token);
+    // Only the window in front is asked to be active: a second request, for the
+    // main window behind it, could reach the window manager last.
     QWidget *front = windowInFront(m_mainWindow);
     if (front != m_mainWindow)
-        bringForward(m_mainWindow);
-    bringForward(front);
+        showRaised(m_mainWindow);
+    showRaised(front);
+    front->activateWindow();
     activateAsTheUserAsked(front->windowHandle(), token);
 }

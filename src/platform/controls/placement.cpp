@@ -74,10 +74,11 @@ void place(QWidget *window, const QScreen *screen, const QMargins &margins)
 // place; from then on the window stays where the user or the program moves
 // it. Without a window manager no frame is ever known, and the first placing
 // stands.
-// Meanwhile the window also keeps the size it was placed with: moved to a
-// screen of another scale factor before it is mapped, Qt 6.4 on X11 now and
-// then takes the window's device pixels on the old screen for its size on the
-// new one, and would open the window shrunk by the ratio of the two factors.
+// Meanwhile a window without a layout also keeps the size it was placed with:
+// moved to a screen of another scale factor before it is mapped, Qt 6.4 on X11
+// now and then takes the window's device pixels on the old screen for its size
+// on the new one, and would open the window shrunk by the ratio of the two
+// factors. A window with a layout (a box) has its layout to hold its size.
 class Recentring : public QObject {
 public:
     Recentring(QWidget *window, QScreen *screen)
@@ -98,7 +99,7 @@ protected:
             m_exposed = true;
         if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
             return false;
-        if (type == QEvent::Resize && m_window->size() != m_size) {
+        if (type == QEvent::Resize && !m_window->layout() && m_window->size() != m_size) {
             m_window->resize(m_size);
             return false;
         }
