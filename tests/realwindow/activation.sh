@@ -42,13 +42,20 @@ second_start() {
     echo "$status"
 }
 
-# Waits until the main window is the active one.
-expect_active() {
+# becomes_active WINDOW: waits up to five seconds for WINDOW to be the active one.
+becomes_active() {
     for _ in $(seq 100); do
-        [ "$(active_window)" = "$window" ] && return
+        [ "$(active_window)" = "$1" ] && return
         sleep 0.05
     done
-    fail "$1: the game's window is not the active window (active: $(active_window))"
+    return 1
+}
+
+# expect_active WHAT [WINDOW [NAME]]: fails unless WINDOW (the main window) becomes the active one.
+expect_active() {
+    local which="the game's window"
+    [ -n "${3:-}" ] && which=$3
+    becomes_active "${2:-$window}" || fail "$1: $which is not the active window (active: $(active_window))"
 }
 
 # within WHAT COMMAND...: waits up to five seconds for the command to succeed.
@@ -101,11 +108,7 @@ shown_in_front() {
 
 other_window_in_front() {
     xdotool windowactivate --sync "$other" 2>/dev/null || true
-    for _ in $(seq 100); do
-        [ "$(active_window)" = "$other" ] && return
-        sleep 0.05
-    done
-    fail "the other window did not become active"
+    becomes_active "$other" || fail "the other window did not become active"
 }
 
 # A notice box in front of the main window: "Ergebnisnachricht" on, then
@@ -120,26 +123,11 @@ open_notice_box() {
     [ -n "$box" ] || fail "no notice box appeared"
 }
 
-# The statistics window, waited for up to ten seconds; nothing if none appears.
-statistics_window() {
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name '^Spielstatistik$' 2>/dev/null | head -n 1 || true)
-        [ -n "$id" ] && { echo "$id"; return; }
-        sleep 0.1
-    done
-}
-
 # Opens a window that is not the game's, and waits until it is shown.
 open_other_window() {
     xmessage -name andere -title Andere 'ein anderes Fenster' >/dev/null 2>&1 &
     other_pid=$!
-    other=
-    for _ in $(seq 100); do
-        other=$(xdotool search --onlyvisible --name '^Andere$' 2>/dev/null | head -n 1 || true)
-        [ -n "$other" ] && break
-        sleep 0.1
-    done
+    other=$(window_titled Andere)
     [ -n "$other" ] || fail "the other window did not appear"
 }
 
@@ -183,16 +171,12 @@ step "from another desktop: its desktop shown, active"
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 expect_active "before the statistics window"
 xdotool key alt+s
-statistics=$(statistics_window)
+statistics=$(window_titled Spielstatistik)
 [ -n "$statistics" ] || fail "the statistics window did not appear"
 other_window_in_front
 status=$(second_start)
 [ "$status" -eq 0 ] || fail "the second start ended with $status, not 0"
-for _ in $(seq 100); do
-    [ "$(active_window)" = "$statistics" ] && break
-    sleep 0.05
-done
-[ "$(active_window)" = "$statistics" ] || fail "the statistics window is not the active window (active: $(active_window))"
+expect_active "with the statistics window open" "$statistics" "the statistics window"
 within "the statistics window is not shown above the main window and the other one" \
     shown_in_front "$statistics" "$window" "$other"
 within "the main window is not shown above the other one behind the statistics window" \
@@ -207,11 +191,7 @@ open_notice_box
 other_window_in_front
 status=$(second_start)
 [ "$status" -eq 0 ] || fail "the second start ended with $status, not 0"
-for _ in $(seq 100); do
-    [ "$(active_window)" = "$box" ] && break
-    sleep 0.05
-done
-[ "$(active_window)" = "$box" ] || fail "the box is not the active window (active: $(active_window))"
+expect_active "with a box open" "$box" "the box"
 within "the box is not shown above the main window and the other one" shown_in_front "$box" "$window" "$other"
 xdotool key Return
 sleep 0.3
@@ -303,7 +283,7 @@ twm_second_start "minimised" "$window" "$other"
 step "under twm, from minimised: shown again"
 
 xdotool windowfocus --sync "$window" key alt+s
-statistics=$(statistics_window)
+statistics=$(window_titled Spielstatistik)
 [ -n "$statistics" ] || fail "the statistics window did not appear under twm"
 twm_second_start "with the statistics window" "$statistics" "$window" "$other"
 within "under twm the main window is not above the other one behind the statistics window" \
