@@ -46,8 +46,8 @@ QString spokenText(const QLabel *label);
 void announce(QWidget *control);
 
 // Test seam: while set, sees every event of an announcement, and every focus
-// on a row, as it goes out. Qt drops the
-// events unless a screen reader listens, and a headless test has none.
+// on a row, as it goes out. Qt drops the events unless a screen reader
+// listens, and a headless test has none.
 using AnnouncementObserver = std::function<void(QAccessibleEvent &)>;
 void setAnnouncementObserver(AnnouncementObserver observer);
 

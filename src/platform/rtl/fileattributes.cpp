@@ -11,40 +11,13 @@
 
 namespace {
 
-// The names an extended-attribute list call gives, or the errno. Its size is asked
-// first; the list may grow in between, which the call reports as ERANGE.
-template<class List>
-std::optional<QList<QByteArray>> attributeNames(List &&list, int &error)
+// What an extended-attribute call gives, or the errno: its size is asked first, and the
+// value may grow in between, which the call reports as ERANGE.
+template<class Get>
+std::optional<QByteArray> sizedValue(Get &&get, int &error)
 {
     for (;;) {
-        const ssize_t size = retrying([&] { return list(nullptr, 0); });
-        if (size < 0) {
-            error = errno;
-            if (error == ENOTSUP)
-                return QList<QByteArray>(); // a file system without them
-            return std::nullopt;
-        }
-        if (size == 0)
-            return QList<QByteArray>();
-        QByteArray names(size, '\0');
-        const ssize_t got = retrying([&] { return list(names.data(), size_t(names.size())); });
-        if (got < 0 && errno == ERANGE)
-            continue;
-        if (got < 0) {
-            error = errno;
-            return std::nullopt;
-        }
-        names.truncate(got);
-        QList<QByteArray> result = names.split('\0');
-        result.removeAll(QByteArray());
-        return result;
-    }
-}
-
-std::optional<QByteArray> attributeValue(const QByteArray &path, const QByteArray &name, int &error)
-{
-    for (;;) {
-        const ssize_t size = retrying([&] { return sys().lgetxattr(path.constData(), name.constData(), nullptr, 0); });
+        const ssize_t size = retrying([&] { return get(nullptr, 0); });
         if (size < 0) {
             error = errno;
             return std::nullopt;
@@ -52,8 +25,7 @@ std::optional<QByteArray> attributeValue(const QByteArray &path, const QByteArra
         if (size == 0)
             return QByteArray();
         QByteArray value(size, '\0');
-        const ssize_t got = retrying(
-            [&] { return sys().lgetxattr(path.constData(), name.constData(), value.data(), size_t(value.size())); });
+        const ssize_t got = retrying([&] { return get(value.data(), size_t(value.size())); });
         if (got < 0 && errno == ERANGE)
             continue;
         if (got < 0) {
@@ -63,6 +35,25 @@ std::optional<QByteArray> attributeValue(const QByteArray &path, const QByteArra
         value.truncate(got);
         return value;
     }
+}
+
+// The names a list call gives; none on a file system without extended attributes.
+template<class List>
+std::optional<QList<QByteArray>> attributeNames(List &&list, int &error)
+{
+    const std::optional<QByteArray> names = sizedValue(list, error);
+    if (!names)
+        return error == ENOTSUP ? std::optional(QList<QByteArray>()) : std::nullopt;
+    QList<QByteArray> result = names->split('\0');
+    result.removeAll(QByteArray());
+    return result;
+}
+
+std::optional<QByteArray> attributeValue(const QByteArray &path, const QByteArray &name, int &error)
+{
+    return sizedValue(
+        [&](void *value, size_t size) { return sys().lgetxattr(path.constData(), name.constData(), value, size); },
+        error);
 }
 
 } // namespace

@@ -18,7 +18,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -53,21 +52,16 @@ std::optional<LockedNames> lookUp(const QByteArray &name, int &error)
 // it would let the game play unlocked once the load, a moment later, reads the file.
 std::optional<LockedNames> namesOf(const QString &name, int &transientError)
 {
-    constexpr int attempts = 5;
     const QByteArray path = nativePath(name);
-    for (int attempt = 1;; ++attempt) {
+    std::optional<LockedNames> names;
+    retryingTransient([&] {
         int error = 0;
-        std::optional<LockedNames> names = lookUp(path, error);
-        if (names || !isTransientError(error)) {
-            transientError = 0;
-            return names;
-        }
-        if (attempt == attempts) {
-            transientError = error;
-            return names;
-        }
-        ::usleep(useconds_t(10000 * attempt));
-    }
+        names = lookUp(path, error);
+        errno = error;
+        return names ? 0 : -1;
+    });
+    transientError = !names && isTransientError(errno) ? errno : 0;
+    return names;
 }
 
 enum class Outcome { Locked, Busy, Failed };

@@ -457,9 +457,10 @@ void TextFile::writeInPlace()
         restoreInPlace(oldContent, wholeOld, written, status.st_size, false);
         failWriting(error);
     }
+    const bool cut = off_t(m_content.size()) < status.st_size;
     if (retrying([&] { return sys().fsync(m_fd); }) != 0) {
         error = errno;
-        restoreInPlace(oldContent, wholeOld, written, status.st_size, off_t(m_content.size()) < status.st_size);
+        restoreInPlace(oldContent, wholeOld, written, status.st_size, cut);
         failWriting(error);
     }
     if (const int closeError = closeDescriptor(std::exchange(m_fd, -1)); closeError != 0) {
@@ -472,7 +473,7 @@ void TextFile::writeInPlace()
         struct stat reopened;
         if (m_fd >= 0 && retrying([&] { return sys().fstat(m_fd, &reopened); }) == 0 && reopened.st_dev == status.st_dev
             && reopened.st_ino == status.st_ino)
-            restoreInPlace(oldContent, wholeOld, written, status.st_size, off_t(m_content.size()) < status.st_size);
+            restoreInPlace(oldContent, wholeOld, written, status.st_size, cut);
         failWriting(closeError);
     }
     m_targetPath.clear();
