@@ -35,6 +35,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <string>
 #include <thread>
 #include <vector>
 

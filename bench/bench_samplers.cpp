@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Kugra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "game/longrun/outcomeclasses.h"
 #include "game/longrun/samplers/binomial.h"
 #include "game/longrun/samplers/hypergeometric.h"
 #include "game/longrun/samplers/multinomial.h"
@@ -13,18 +14,17 @@
 namespace {
 constexpr qint64 Top31 = 2147483647;
 constexpr int Kinds = 924; // outcome classes of one play at most
-constexpr quint64 Draws = 13983816;
-
 // Weights as skewed as the long run's classes: a few kinds hold most of the draws, the
-// others fall off geometrically to single draws; they add up to the 13,983,816 draws.
+// others fall off geometrically to single draws; every kind has at least one, and they
+// add up to the 13,983,816 draws.
 std::vector<quint64> skewedWeights()
 {
-    std::vector<quint64> weights(Kinds);
-    quint64 left = Draws;
+    std::vector<quint64> weights(Kinds, 1);
+    quint64 left = PossibleDraws - Kinds;
     for (std::size_t k = 0; k < weights.size(); ++k) {
-        const quint64 share = k + 1 == weights.size() ? left : std::max<quint64>(1, left / 4);
-        weights[k] = std::min(share, left);
-        left -= weights[k];
+        const quint64 share = k + 1 == weights.size() ? left : left / 4;
+        weights[k] += share;
+        left -= share;
     }
     return weights;
 }

@@ -60,9 +60,10 @@ server.listen(8)
 print("listening", flush=True)
 held = []
 while True:
-    held.append(server.accept()[0])' "$1" >"$scratch/silent.out" &
+    held.append(server.accept()[0])' "$1" >"$scratch/silent.${#silent_pids[@]}" &
+    local out=$scratch/silent.${#silent_pids[@]}
     silent_pids+=("$!")
-    for _ in $(seq 50); do grep -q listening "$scratch/silent.out" 2>/dev/null && return; sleep 0.1; done
+    for _ in $(seq 50); do grep -q listening "$out" 2>/dev/null && return; sleep 0.1; done
     fail "no silent socket at $1"
 }
 silent_pids=()

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -42,6 +43,16 @@ inline struct stat linkStatus(const QString &name)
 
 // The unprivileged user and group "nobody", as the tests stand in for a player who is not root.
 inline constexpr uid_t NobodyId = 65534;
+// Another local user: neither the player (nobody or root) nor root.
+inline constexpr uid_t IntruderId = 4242;
+
+// The process's peak resident memory so far, in KiB: a read without a limit shows in it.
+inline long peakResidentKilobytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 // While it lives, the process acts as nobody: the effective ids change, so the kernel's
 // access checks and the program's own apply to nobody; the saved root id lets the

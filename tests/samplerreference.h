@@ -9,10 +9,10 @@
 // of ours can reach that far); the values are kept in blocks of `width` neighbours, so that a
 // distribution a million values wide stays a few hundred numbers.
 
+#include "sampletests.h"
+
 #include <QTest>
 #include <QtGlobal>
-
-#include <boost/math/special_functions/gamma.hpp>
 
 #include <cmath>
 #include <map>
@@ -112,8 +112,7 @@ inline ReferencePmf hypergeometricReference(qint64 population, qint64 marked, qi
     });
 }
 
-// χ² goodness of fit over cells pooled from the reference's blocks to an expected count of at
-// least 5 each; samples beyond the walked range go to the end cells. Returns the p-value.
+// χ² goodness of fit of observed counts to expected ones, cell by cell. Returns the p-value.
 inline double chiSquarePValue(const std::vector<long double> &expected, const std::vector<double> &observed)
 {
     double chi = 0;
@@ -121,8 +120,7 @@ inline double chiSquarePValue(const std::vector<long double> &expected, const st
         const double e = static_cast<double>(expected[i]);
         chi += (observed[i] - e) * (observed[i] - e) / e;
     }
-    const double freedom = static_cast<double>(expected.size() - 1);
-    return boost::math::gamma_q(freedom / 2, chi / 2);
+    return SampleTests::chiSquareSurvival(chi, int(expected.size()) - 1);
 }
 
 // Pools consecutive cells of (expected, observed) until each expects at least 5.

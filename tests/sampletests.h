@@ -108,6 +108,24 @@ inline double kolmogorovSmirnov(std::vector<qint64> a, std::vector<qint64> b)
     return kolmogorovSurvival((effective + 0.12 + 0.11 / effective) * distance);
 }
 
+// The two-sample χ² over bins of (count in a, count in b), a and b holding na and nb
+// values: the p-value that both come from one distribution. Fewer than two bins cannot
+// differ, and p is 1.
+inline double twoSampleChiSquare(const std::vector<std::pair<double, double>> &bins, double na, double nb)
+{
+    if (bins.size() < 2)
+        return 1;
+    const double total = na + nb;
+    double statistic = 0;
+    for (const auto &[inA, inB] : bins) {
+        const double expectedA = na * (inA + inB) / total;
+        const double expectedB = nb * (inA + inB) / total;
+        statistic += (inA - expectedA) * (inA - expectedA) / expectedA
+            + (inB - expectedB) * (inB - expectedB) / expectedB;
+    }
+    return chiSquareSurvival(statistic, int(bins.size()) - 1);
+}
+
 // χ² over quantile bins: the p-value that two samples of whole numbers come from one
 // distribution. The bins are runs of neighbouring values (a value is never split), each
 // closed once it holds a tenth of the pooled sample; a value that alone fills a bin gets
@@ -147,16 +165,7 @@ inline double quantileBinsChiSquare(const std::vector<qint64> &a, const std::vec
         bins.back().first += open.first;
         bins.back().second += open.second;
     }
-    if (bins.size() < 2)
-        return 1;
-    double statistic = 0;
-    for (const auto &[inA, inB] : bins) {
-        const double expectedA = na * (inA + inB) / total;
-        const double expectedB = nb * (inA + inB) / total;
-        statistic += (inA - expectedA) * (inA - expectedA) / expectedA
-            + (inB - expectedB) * (inB - expectedB) / expectedB;
-    }
-    return chiSquareSurvival(statistic, int(bins.size()) - 1);
+    return twoSampleChiSquare(bins, na, nb);
 }
 
 using Vector = std::vector<double>;

@@ -64,18 +64,7 @@ double sameDistribution(const std::vector<qint64> &a, const std::vector<qint64> 
         bins.back().first += open.first;
         bins.back().second += open.second;
     }
-    if (bins.size() < 2)
-        return 1;
-    const double na = double(a.size());
-    const double nb = double(b.size());
-    double statistic = 0;
-    for (const auto &[inA, inB] : bins) {
-        const double expectedA = na * (inA + inB) / (na + nb);
-        const double expectedB = nb * (inA + inB) / (na + nb);
-        statistic += (inA - expectedA) * (inA - expectedA) / expectedA
-            + (inB - expectedB) * (inB - expectedB) / expectedB;
-    }
-    return SampleTests::chiSquareSurvival(statistic, int(bins.size()) - 1);
+    return SampleTests::twoSampleChiSquare(bins, double(a.size()), double(b.size()));
 }
 
 } // namespace

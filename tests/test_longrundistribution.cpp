@@ -33,6 +33,7 @@
 #include "longrunfixture.h"
 #include "longrunmodel.h"
 #include "sampletests.h"
+#include "tipsfixture.h"
 
 #include "game/longrun/playlongrun.h"
 #include "platform/rtl/random.h"
@@ -61,16 +62,6 @@ constexpr double Alpha = 0.001;
 constexpr qint64 LeastWholePlays = 32;
 
 using Field = std::array<int, NumbersPerField>;
-
-TipSets tipsOf(const std::array<Field, FieldCount> &fields)
-{
-    TipSets tips;
-    for (int g = 1; g <= FieldCount; ++g) {
-        for (const int n : fields[std::size_t(g - 1)])
-            tips[g].include(n);
-    }
-    return tips;
-}
 
 // Every play hits all six fields alike: the counters move six at a time.
 constexpr Field AlikeField{4, 9, 17, 28, 36, 45};
@@ -362,7 +353,6 @@ QString brokenRule(const State &state, const std::vector<Outcome> &outcomes)
 } // namespace
 
 Q_DECLARE_METATYPE(State)
-Q_DECLARE_METATYPE(TipSets)
 
 class TestLongRunDistribution : public QObject {
     Q_OBJECT
@@ -435,7 +425,7 @@ private slots:
                                              .modelRuns = 3000,
                                              .seed = 2,
                                              .playsAll = true};
-        // About 650 plays' gain below the top: most runs meet it, at different plays.
+        // 3000 € below the top, some 400 plays' mean gain: most runs meet it, at different plays.
         QTest::newRow("crossing the top") << State{.start = Top - 3000,
                                                    .plays = 1000,
                                                    .tips = alikeTips(),
@@ -454,7 +444,7 @@ private slots:
         // Two plays to the credit limit unless a prize comes first.
         QTest::newRow("from -9000 €") << State{
             .start = -9000, .plays = 200, .tips = alikeTips(), .engineRuns = 3000, .modelRuns = 3000, .seed = 7};
-        // The handler in the pump of play 6000 moves ticks: the plays from there on score
+        // The handler in the pump of play 2000 moves ticks: the plays from there on score
         // with the new tips.
         QTest::newRow("tips changed in a pump") << State{.start = 10000000,
                                                          .plays = 5000,

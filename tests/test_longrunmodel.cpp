@@ -13,7 +13,6 @@
 #include "longrunmodel.h"
 #include "playcases.h"
 
-#include "game/longrun/draw.h"
 #include "game/longrun/player.h"
 #include "platform/rtl/random.h"
 
@@ -38,7 +37,7 @@ using PumpActions = QMap<qint64, std::function<void(Game &)>>;
 
 constexpr qint32 Highest = std::numeric_limits<qint32>::max();
 constexpr qint32 Lowest = std::numeric_limits<qint32>::min();
-constexpr quint32 HighestCounter = std::numeric_limits<quint32>::max();
+constexpr quint64 HighestCounter = std::numeric_limits<quint64>::max();
 // Field g holds 7 − g of the numbers 1..6: the jackpot draw hits the fields 6, 5, 4, 3, 2
 // and 1 times. The other numbers of the fields lie in 13..41, so a draw from 42..49 hits
 // nothing, and the three-hit draw hits fields 1 to 4 three times.

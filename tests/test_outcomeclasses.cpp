@@ -2,14 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The outcome classes of one play against all 13,983,816 draws, counted one by one.
+#include "tipsfixture.h"
+
 #include "game/longrun/outcomeclasses.h"
 #include "platform/rtl/random.h"
 
 #include <QTest>
 
 #include <map>
-
-Q_DECLARE_METATYPE(TipSets)
 
 namespace {
 
@@ -41,16 +41,6 @@ std::map<quint64, quint64> enumerateEveryDraw(const TipSets &tips)
     return weights;
 }
 
-TipSets fieldsFrom(const std::array<std::array<int, NumbersPerField>, FieldCount> &numbers)
-{
-    TipSets tips;
-    for (int g = 1; g <= FieldCount; ++g) {
-        for (const int n : numbers[std::size_t(g - 1)])
-            tips[g].include(n);
-    }
-    return tips;
-}
-
 TipSets randomTips(quint64 seed)
 {
     WyRand rng(seed);
@@ -71,32 +61,32 @@ private slots:
     void classesWeighEveryDraw_data()
     {
         QTest::addColumn<TipSets>("tips");
-        QTest::newRow("all fields alike") << fieldsFrom({{{1, 2, 3, 4, 5, 6},
-                                                          {1, 2, 3, 4, 5, 6},
-                                                          {1, 2, 3, 4, 5, 6},
-                                                          {1, 2, 3, 4, 5, 6},
-                                                          {1, 2, 3, 4, 5, 6},
-                                                          {1, 2, 3, 4, 5, 6}}});
-        QTest::newRow("disjoint fields") << fieldsFrom({{{1, 2, 3, 4, 5, 6},
-                                                         {7, 8, 9, 10, 11, 12},
-                                                         {13, 14, 15, 16, 17, 18},
-                                                         {19, 20, 21, 22, 23, 24},
-                                                         {25, 26, 27, 28, 29, 30},
-                                                         {31, 32, 33, 34, 35, 36}}});
+        QTest::newRow("all fields alike") << tipsOf({{{1, 2, 3, 4, 5, 6},
+                                                      {1, 2, 3, 4, 5, 6},
+                                                      {1, 2, 3, 4, 5, 6},
+                                                      {1, 2, 3, 4, 5, 6},
+                                                      {1, 2, 3, 4, 5, 6},
+                                                      {1, 2, 3, 4, 5, 6}}});
+        QTest::newRow("disjoint fields") << tipsOf({{{1, 2, 3, 4, 5, 6},
+                                                     {7, 8, 9, 10, 11, 12},
+                                                     {13, 14, 15, 16, 17, 18},
+                                                     {19, 20, 21, 22, 23, 24},
+                                                     {25, 26, 27, 28, 29, 30},
+                                                     {31, 32, 33, 34, 35, 36}}});
         // Each pair of fields shares a number of its own (15 numbers in two fields), and
         // every field has one number alone: as many groups of numbers as tips can make.
-        QTest::newRow("every number in two fields") << fieldsFrom({{{1, 2, 3, 4, 5, 41},
-                                                                    {1, 6, 7, 8, 9, 42},
-                                                                    {2, 6, 10, 11, 12, 43},
-                                                                    {3, 7, 10, 13, 14, 44},
-                                                                    {4, 8, 11, 13, 15, 45},
-                                                                    {5, 9, 12, 14, 15, 46}}});
-        QTest::newRow("overlapping, 49 in all") << fieldsFrom({{{1, 2, 3, 4, 5, 49},
-                                                                {4, 5, 6, 7, 8, 49},
-                                                                {7, 8, 9, 10, 11, 49},
-                                                                {40, 41, 42, 43, 44, 45},
-                                                                {44, 45, 46, 47, 48, 49},
-                                                                {1, 10, 20, 30, 40, 49}}});
+        QTest::newRow("every number in two fields") << tipsOf({{{1, 2, 3, 4, 5, 41},
+                                                                {1, 6, 7, 8, 9, 42},
+                                                                {2, 6, 10, 11, 12, 43},
+                                                                {3, 7, 10, 13, 14, 44},
+                                                                {4, 8, 11, 13, 15, 45},
+                                                                {5, 9, 12, 14, 15, 46}}});
+        QTest::newRow("overlapping, 49 in all") << tipsOf({{{1, 2, 3, 4, 5, 49},
+                                                            {4, 5, 6, 7, 8, 49},
+                                                            {7, 8, 9, 10, 11, 49},
+                                                            {40, 41, 42, 43, 44, 45},
+                                                            {44, 45, 46, 47, 48, 49},
+                                                            {1, 10, 20, 30, 40, 49}}});
         QTest::newRow("random tips") << randomTips(7);
         TipSets emptied = randomTips(8);
         emptied[2] = NumberSet();

@@ -367,6 +367,7 @@ private slots:
     void multinomialJoint()
     {
         const std::vector<quint64> weights{1, 0, 2, 3, 4};
+        const auto total = static_cast<long double>(std::accumulate(weights.begin(), weights.end(), quint64(0)));
         constexpr qint64 n = 6;
         std::map<std::vector<qint64>, long double> exact;
         forEachComposition(std::vector<qint64>(weights.size(), n), n, [&](const std::vector<qint64> &c) {
@@ -376,7 +377,7 @@ private slots:
                     return;
                 logP -= std::lgamma(static_cast<long double>(c[k] + 1));
                 if (c[k] > 0)
-                    logP += static_cast<long double>(c[k]) * std::log(static_cast<long double>(weights[k]) / 10);
+                    logP += static_cast<long double>(c[k]) * std::log(static_cast<long double>(weights[k]) / total);
             }
             exact[c] = std::exp(logP);
         });
@@ -389,10 +390,11 @@ private slots:
     void multivariateHypergeometricJoint()
     {
         const std::vector<qint64> counts{3, 0, 4, 5, 2};
+        const qint64 total = std::accumulate(counts.begin(), counts.end(), qint64(0));
         constexpr qint64 draws = 7;
         std::map<std::vector<qint64>, long double> exact;
         forEachComposition(counts, draws, [&](const std::vector<qint64> &c) {
-            long double logP = -logChoose(14, draws);
+            long double logP = -logChoose(total, draws);
             for (std::size_t k = 0; k < c.size(); ++k)
                 logP += logChoose(counts[k], c[k]);
             exact[c] = std::exp(logP);

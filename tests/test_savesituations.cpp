@@ -75,16 +75,6 @@ QByteArray path(const QString &name)
     return QFile::encodeName(name);
 }
 
-long peakResidentKilobytes()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// A third user: neither the player (nobody) nor root, who owns the sticky folder.
-constexpr uid_t IntruderId = 4242;
-
 ssize_t readFailingWithEIO(int, void *, size_t)
 {
     errno = EIO;

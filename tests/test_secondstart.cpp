@@ -7,6 +7,7 @@
 // socket, and brings the window in front (a box, the statistics window) forward, out of
 // its minimised state too. The windows' own state is checked, not a window manager's.
 
+#include "fileprobes.h"
 #include "startup/activation.h"
 #include "testsupport.h"
 
@@ -22,7 +23,6 @@
 #include <thread>
 
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -32,8 +32,6 @@
 namespace {
 
 const QByteArray Request = QByteArrayLiteral("kugra: nach vorn\n");
-// Another local user: neither the player nor root.
-constexpr uid_t IntruderId = 4242;
 // Short, so that the cases that must give up do so quickly.
 constexpr int Patience = 800;
 
@@ -69,13 +67,6 @@ QByteArray answerTo(int socket)
             QTest::qWait(10);
     }
     return answer;
-}
-
-long peakResidentKilobytes()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 enum class Behaviour {

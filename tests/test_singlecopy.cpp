@@ -108,16 +108,13 @@ void save(const QString &name, const QString &line)
     file.closeFile();
 }
 
-// Another local user: neither the player nor root.
-constexpr uid_t IntruderId = 4242;
-
 QByteArray native(const QString &name)
 {
     return QFile::encodeName(name);
 }
 
-// A failure of the calls on the lock's folder and files (not those on the save file's
-// name), the first `left` times.
+// A failure of the calls on paths that start with `folder`, and of every call on a
+// descriptor, the first `left` times.
 struct InjectedFailure {
     QByteArray folder;
     int error = 0;
@@ -340,7 +337,7 @@ private slots:
                 QCOMPARE(!channels.isEmpty() && activationChannels(first).contains(channels.first()), sameChannel);
             }
         }
-        // Nothing of the second copy's is left, and the first one's lock stands.
+        // The first copy's lock stands after the second has gone.
         QCOMPARE(stateFromAnotherLogin(QStringLiteral("Y/Save.dat")), FileLock::State::HeldByAnotherCopy);
     }
 

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QMap>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <csignal>
@@ -668,6 +669,11 @@ private slots:
             QSKIP("this machine lets the test mount no file system of its own");
         const QString previous = QDir::currentPath();
         QDir::setCurrent(mountPoint.path());
+        // Left again however the test ends, so that no later test runs on the full file system.
+        const auto unmount = qScopeGuard([&] {
+            QDir::setCurrent(previous);
+            ::umount2(where.constData(), MNT_DETACH);
+        });
         writeBytes(saveName, oldContent);
         for (int i = 0;; ++i) {
             const int fd = ::open(QByteArray("filler" + QByteArray::number(i)).constData(), O_CREAT | O_WRONLY, 0600);
@@ -685,8 +691,6 @@ private slots:
         const QByteArray after = readBytes(saveName);
         struct stat afterStatus;
         ::stat("Save.dat", &afterStatus);
-        QDir::setCurrent(previous);
-        ::umount2(where.constData(), MNT_DETACH);
         QCOMPARE(code, 0);
         QCOMPARE(after, QByteArray("7\r\n8\r\n"));
         QCOMPARE(afterStatus.st_ino, before.st_ino);

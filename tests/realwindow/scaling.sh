@@ -13,7 +13,7 @@
 #   4. two monitors side by side, 1366 x 768 at 1.5 and 1920 x 1080 at 1:
 #      the window opens on the first and is lowered there only, and the new
 #      start keeps the desktop's startup id;
-#   5. with CAPTION-CHECK (test_captionscale): every number box's caption whole
+#   5. with CAPTION-CHECK (test_captionscale): every check box's caption whole
 #      in the pixels the X server shows, at 1.25 and at the factor case 1 was
 #      lowered to.
 #
@@ -130,7 +130,7 @@ passed=$((passed + 1))
 
 # --- 5. every caption whole on the X server's screen ---------------------------------
 # check_captions FACTOR-ASSIGNMENTS...: the main window of the program's own
-# controls at these factors, its number boxes' pixels as the X server shows them.
+# controls at these factors, its check boxes' pixels as the X server shows them.
 check_captions() {
     local status=0
     (cd "$work" && env QT_QPA_PLATFORM=xcb KUGRA_TEST_CAPTION_FACTOR=1 "$@" \
